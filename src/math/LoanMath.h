@@ -1,0 +1,45 @@
+#pragma once
+// Loan mathematics: payment frequencies, the conversion between the quoted
+// semi-annual rate and the rate per period, and the four solvers. Pure
+// functions on doubles, rates in percent; no Qt. Impossible inputs end in an
+// ArithmeticError, which the application's one handler turns into a message.
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace corvale {
+
+enum class ArithmeticErrorKind { DivisionByZero, Overflow, InvalidOperation };
+
+class ArithmeticError final : public std::runtime_error {
+public:
+    ArithmeticError(ArithmeticErrorKind kind, const char *what);
+    ArithmeticErrorKind kind() const noexcept { return m_kind; }
+
+private:
+    ArithmeticErrorKind m_kind;
+};
+
+// PaymentFrequency: codes 0 ("Constant") to 9 ("Annually 1"); 6 is the default.
+inline constexpr int FrequencyCodeCount = 10;
+inline constexpr int DefaultFrequencyCode = 6;
+
+// The label of a code ("Constant", "Daily 365", ... "Annually 1"); empty outside 0..9.
+std::string_view FrequencyLabel(int code);
+// Exact, case-sensitive match of the ten labels.
+std::optional<int> FrequencyCodeFromLabel(std::string_view label);
+// Periods per year of a code; "Constant" counts 24 a year everywhere.
+// Throws std::out_of_range outside 0..9.
+int PeriodsPerYear(int code);
+
+double CappedPower(double b, double e);
+double PeriodicFromSemiAnnual(int n, double J);
+double SemiAnnualFromPeriodic(int n, double R);
+
+double CalcPayment(int N, int n, double L, double J);
+double CalcLoanAmount(int N, int n, double P, double J);
+double CalcTerm(int n, double J, double P, double L);
+double CalcRate(int code, double N, double L, double P);
+
+} // namespace corvale

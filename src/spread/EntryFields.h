@@ -1,0 +1,64 @@
+#pragma once
+// The panel's number entry fields as model objects. A field holds the text the
+// user sees; its value is always read back from that text, so a value written
+// and read again is the shown, rounded value. The entry widgets of the main
+// window wrap these and never keep a number of their own.
+
+#include "RegionalSettings.h"
+
+#include <QObject>
+#include <QString>
+
+namespace corvale {
+
+class NumberField : public QObject {
+    Q_OBJECT
+public:
+    QString text() const { return m_text; }
+    // Text typed by the user: read as typed until a value is written.
+    void setText(const QString &text);
+    // Shows the value rounded to the field's decimals.
+    virtual void setValue(double value) = 0;
+    // The value of the shown text; throws ConversionError when it is not a number.
+    virtual double value() const = 0;
+
+    const RegionalSettings &regionalSettings() const { return m_regional; }
+
+signals:
+    void textChanged(const QString &text);
+
+protected:
+    NumberField(const RegionalSettings &regional, QObject *parent);
+    RegionalSettings m_regional;
+
+private:
+    QString m_text;
+};
+
+// Digits with a fixed number of decimals, no digit groups, the regional
+// decimal separator ("0" or "0.000").
+class NumericField final : public NumberField {
+    Q_OBJECT
+    Q_DISABLE_COPY(NumericField)
+public:
+    NumericField(int decimals, const RegionalSettings &regional, QObject *parent = nullptr);
+    int decimals() const { return m_decimals; }
+    void setValue(double value) override;
+    double value() const override;
+
+private:
+    int m_decimals;
+};
+
+// Money through the mask "$#,###,###,###.##" in the regional currency symbol
+// and separators: two decimals, digit groups.
+class MoneyField final : public NumberField {
+    Q_OBJECT
+    Q_DISABLE_COPY(MoneyField)
+public:
+    explicit MoneyField(const RegionalSettings &regional, QObject *parent = nullptr);
+    void setValue(double value) override;
+    double value() const override;
+};
+
+} // namespace corvale
