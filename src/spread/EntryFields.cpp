@@ -1,1 +1,67 @@
 #include "EntryFields.h"
+
+#include "ConversionError.h"
+#include "NumberText.h"
+
+namespace corvale {
+
+namespace {
+
+[[noreturn]] void throwNotANumber(const QString &text)
+{
+    throw ConversionError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+}
+
+} // namespace
+
+NumberField::NumberField(const RegionalSettings &regional, QObject *parent)
+    : QObject(parent), m_regional(regional)
+{
+}
+
+void NumberField::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged(m_text);
+}
+
+NumericField::NumericField(int decimals, const RegionalSettings &regional, QObject *parent)
+    : NumberField(regional, parent), m_decimals(decimals)
+{
+}
+
+void NumericField::setValue(double value)
+{
+    setText(PatternText(value, m_decimals, m_regional));
+}
+
+double NumericField::value() const
+{
+    const auto v = ReadNumberText(text(), m_regional, false);
+    if (!v)
+        throwNotANumber(text());
+    return *v;
+}
+
+MoneyField::MoneyField(const RegionalSettings &regional, QObject *parent)
+    : NumberField(regional, parent)
+{
+}
+
+void MoneyField::setValue(double value)
+{
+    setText(MoneyText(value, m_regional));
+}
+
+double MoneyField::value() const
+{
+    const auto v = ReadNumberText(text(), m_regional, true);
+    if (!v)
+        throwNotANumber(text());
+    return *v;
+}
+
+} // namespace corvale

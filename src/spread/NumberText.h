@@ -1,11 +1,15 @@
 #pragma once
 // Numbers become text here and nowhere else. Each form first rounds to at most
 // p significant digits (and, for currency and fixed, to D decimals), halves away
-// from zero, then writes with the given regional separators.
+// from zero, then writes with the given regional separators. Rounding works on
+// the shortest decimal that reads back as the same double, so a value such as
+// 0.285 rounds as it is written (0.29), not as its binary neighbour would.
 
 #include "RegionalSettings.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace corvale {
 
@@ -16,5 +20,17 @@ QString FixedText(double value, int decimals, int significant, const RegionalSet
 // Shortest text of at most p significant digits; scientific (5E-5, 1.2346E10)
 // when the integer part has more than p digits or the magnitude is below 0.0001.
 QString GeneralText(double value, int significant, const RegionalSettings &rs);
+
+// What a money entry field shows: the currency form with two decimals and
+// every digit of the value kept.
+QString MoneyText(double value, const RegionalSettings &rs);
+// What a numeric entry field shows: the pattern "0" or "0.000", no digit groups.
+QString PatternText(double value, int decimals, const RegionalSettings &rs);
+
+// Reads a number as a user types or a field shows it: optional sign, digits,
+// the regional decimal separator, an optional exponent. With money set it
+// also takes the currency symbol, digit-group separators in the integer part,
+// parentheses and a trailing minus. Empty when the text is not a number.
+std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money);
 
 } // namespace corvale

@@ -1,1 +1,81 @@
 #include "RegionalSettings.h"
+
+namespace corvale {
+
+namespace {
+
+bool isMinus(QChar c)
+{
+    return c == u'-' || c == QChar(0x2212);
+}
+
+bool isSpace(QChar c)
+{
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+} // namespace
+
+RegionalSettings RegionalSettings::englishUnitedStates()
+{
+    return RegionalSettings{};
+}
+
+RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return englishUnitedStates();
+
+    RegionalSettings rs;
+    rs.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
+    if (rs.currencySymbol.isEmpty())
+        rs.currencySymbol = QStringLiteral("$");
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    rs.decimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
+    rs.thousandsSeparator = group.isEmpty() ? QChar() : group.front();
+
+    // Qt has no direct query for the currency layout, so read it off sample texts.
+    const QString positive = locale.toCurrencyString(1.0, rs.currencySymbol, 0);
+    const qsizetype symbolAt = positive.indexOf(rs.currencySymbol);
+    const qsizetype digitAt = positive.indexOf(u'1');
+    if (symbolAt >= 0 && digitAt >= 0) {
+        if (symbolAt < digitAt) {
+            const bool spaced = isSpace(positive.at(symbolAt + rs.currencySymbol.size()));
+            rs.currencyPosition = spaced ? CurrencyPosition::PrefixSpace : CurrencyPosition::Prefix;
+        } else {
+            const bool spaced = isSpace(positive.at(symbolAt - 1));
+            rs.currencyPosition = spaced ? CurrencyPosition::SuffixSpace : CurrencyPosition::Suffix;
+        }
+    }
+
+    const QString negative = locale.toCurrencyString(-1.0, rs.currencySymbol, 0);
+    if (negative.contains(u'(')) {
+        rs.negativeCurrencyForm = NegativeCurrencyForm::Parentheses;
+    } else {
+        qsizetype minusAt = -1;
+        for (qsizetype i = 0; i < negative.size(); ++i)
+            if (isMinus(negative.at(i))) {
+                minusAt = i;
+                break;
+            }
+        const qsizetype negSymbolAt = negative.indexOf(rs.currencySymbol);
+        const qsizetype negDigitAt = negative.indexOf(u'1');
+        if (minusAt < 0 || negDigitAt < 0)
+            rs.negativeCurrencyForm = NegativeCurrencyForm::LeadingMinus;
+        else if (minusAt > negDigitAt)
+            rs.negativeCurrencyForm = NegativeCurrencyForm::TrailingMinus;
+        else if (negSymbolAt >= 0 && negSymbolAt < minusAt)
+            rs.negativeCurrencyForm = NegativeCurrencyForm::MinusAfterSymbol;
+        else
+            rs.negativeCurrencyForm = NegativeCurrencyForm::LeadingMinus;
+    }
+    return rs;
+}
+
+RegionalSettings RegionalSettings::system()
+{
+    return fromLocale(QLocale::system());
+}
+
+} // namespace corvale
