@@ -1,10 +1,14 @@
 #include "LoanMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
-// First cut: the plain formulas. Accuracy work (cancellation near zero
-// rates, a converging rate solver) replaces this.
+// The solvers work in long double (x87 extended precision here) and in the
+// logarithm of the growth factor, so that rates near zero never meet the
+// cancellation of (1 + i)^N - 1 or ln(1 - iL/P) in plain doubles. Only the
+// final result is rounded to double and checked.
 
 namespace corvale {
 
@@ -15,34 +19,171 @@ ArithmeticError::ArithmeticError(ArithmeticErrorKind kind, const char *what)
 
 namespace {
 
+using Real = long double;
+
 constexpr std::array<std::string_view, FrequencyCodeCount> kLabels{
     "Constant",    "Daily 365", "Daily 360",   "Weekly 52",    "Biweekly 26",
     "Bimonthly 24", "Monthly 12", "Quarterly 4", "Biannually 2", "Annually 1"};
 constexpr std::array<int, FrequencyCodeCount> kPeriods{24, 365, 360, 52, 26, 24, 12, 4, 2, 1};
 
-double checkedLog(double x)
+constexpr Real kPowerCap = 88;
+
+[[noreturn]] void fail(ArithmeticErrorKind kind)
 {
-    if (x < 0 || std::isnan(x))
-        throw ArithmeticError(ArithmeticErrorKind::InvalidOperation, "Invalid floating point operation");
-    if (x == 0)
-        throw ArithmeticError(ArithmeticErrorKind::DivisionByZero, "Floating point division by zero");
-    return std::log(x);
+    switch (kind) {
+    case ArithmeticErrorKind::DivisionByZero:
+        throw ArithmeticError(kind, "Floating point division by zero");
+    case ArithmeticErrorKind::Overflow:
+        throw ArithmeticError(kind, "Floating point overflow");
+    case ArithmeticErrorKind::InvalidOperation:
+        break;
+    }
+    throw ArithmeticError(ArithmeticErrorKind::InvalidOperation, "Invalid floating point operation");
 }
 
-double checked(double x)
+double checked(Real x)
 {
     if (std::isnan(x))
-        throw ArithmeticError(ArithmeticErrorKind::InvalidOperation, "Invalid floating point operation");
-    if (std::isinf(x))
-        throw ArithmeticError(ArithmeticErrorKind::Overflow, "Floating point overflow");
-    return x;
+        fail(ArithmeticErrorKind::InvalidOperation);
+    const double d = static_cast<double>(x);
+    if (std::isinf(d))
+        fail(ArithmeticErrorKind::Overflow);
+    return d;
 }
 
-double divide(double a, double b)
+void requireFinite(double x)
 {
-    if (b == 0)
-        throw ArithmeticError(ArithmeticErrorKind::DivisionByZero, "Floating point division by zero");
-    return checked(a / b);
+    if (std::isnan(x))
+        fail(ArithmeticErrorKind::InvalidOperation);
+    if (std::isinf(x))
+        fail(ArithmeticErrorKind::Overflow);
+}
+
+// ln(1 + x) with the logarithm's failures: a negative argument is invalid,
+// zero a division by zero.
+Real checkedLog1p(Real x)
+{
+    if (std::isnan(x) || x < -1)
+        fail(ArithmeticErrorKind::InvalidOperation);
+    if (x == -1)
+        fail(ArithmeticErrorKind::DivisionByZero);
+    return std::log1p(x);
+}
+
+// The logarithm of CappedPower(1 + x, e), i.e. e*ln(1 + x) with its cap.
+// The caller handles a base of exactly 0 (x == -1) first.
+Real cappedLogPower(Real x, Real e)
+{
+    const Real t = e * checkedLog1p(x);
+    if (std::isnan(t))
+        fail(ArithmeticErrorKind::InvalidOperation);
+    return std::min(t, kPowerCap);
+}
+
+// ln(g), g = CappedPower(1 + J/200, 1/(n/2)): the growth factor of one
+// period. Empty when g is exactly 0 (J = -200).
+struct Growth {
+    bool zero = false;
+    Real logG = 0;
+};
+
+Growth periodGrowth(int n, double J)
+{
+    requireFinite(J);
+    if (n == 0)
+        fail(ArithmeticErrorKind::DivisionByZero);
+    const Real x = static_cast<Real>(J) / 200;
+    if (x == -1)
+        return {true, 0};
+    return {false, cappedLogPower(x, 2.0L / static_cast<Real>(n))};
+}
+
+// e^x - 1 - x without cancellation near 0.
+Real expm1MinusX(Real x)
+{
+    if (std::fabs(x) >= 0.25L)
+        return std::expm1(x) - x;
+    Real term = x * x / 2;
+    Real sum = term;
+    for (int k = 3; k < 40; ++k) {
+        term *= x / static_cast<Real>(k);
+        const Real next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return sum;
+}
+
+// With d = ln(1 + i), the annuity factor A = (1 - (1 + i)^-N) / i and
+// B = N - A, which is 0 at i = 0 and increases with i. Written as
+// (N (e^d - 1 - d) + (e^-Nd - 1 + Nd)) / (e^d - 1): both terms of the
+// numerator are non-negative, so B keeps full precision near i = 0, where
+// the payments barely exceed the loan. Also returns dB/dd.
+struct Shortfall {
+    Real value;
+    Real slope;
+};
+
+Shortfall annuityShortfall(Real N, Real d)
+{
+    if (d == 0)
+        return {0, N * (N + 1) / 2};
+    const Real em = std::expm1(d);
+    const Real value = (N * expm1MinusX(d) + expm1MinusX(-N * d)) / em;
+    const Real slope = (N * (em - std::expm1(-N * d)) - value * (em + 1)) / em;
+    return {value, slope};
+}
+
+// The root d = ln(1 + i) of P A(i) = L, for N > 0, L > 0, P > 0 and
+// D = P N - L != 0, given to full long double precision. Newton's method on
+// the concave, increasing B(d) - D/P, started left of the root, rises
+// monotonically to it; a bracket with bisection keeps it there whatever
+// rounding does.
+Real rateRoot(Real N, Real L, Real P, Real D)
+{
+    const Real target = D / P;
+    Real lo = 0;
+    Real hi = 0;
+    if (D > 0) {
+        // A(i) < 1/i, so the root lies below ln(1 + P/L).
+        hi = std::log1p(P / L);
+    } else {
+        // A(i) > (1 + i)^-N - 1 for i < 0, so the root lies above this.
+        lo = -std::log1p(L / P) / N;
+    }
+    // The tangent of the concave B at 0 stays above B: its crossing is left
+    // of the root, as is lo.
+    Real d = std::clamp(target / (N * (N + 1) / 2), lo, hi);
+    for (int k = 0; k < 300; ++k) {
+        const Shortfall s = annuityShortfall(N, d);
+        const Real g = s.value - target;
+        if (g == 0)
+            return d;
+        if (g < 0)
+            lo = d;
+        else
+            hi = d;
+        Real next = d - g / s.slope;
+        if (!(next > lo && next < hi))
+            next = lo + (hi - lo) / 2;
+        if (std::fabs(next - d) <= 2 * std::numeric_limits<Real>::epsilon() * std::fabs(next)
+            || !(next > lo && next < hi))
+            return next;
+        d = next;
+    }
+    return d;
+}
+
+// P N - L with only one rounding, so that its sign and size stay exact when
+// the payments total just above or just below the loan.
+Real paymentsMinusLoan(double N, double L, double P)
+{
+    const double product = P * N;
+    if (!std::isfinite(product))
+        return static_cast<Real>(P) * static_cast<Real>(N) - static_cast<Real>(L);
+    const double error = std::fma(P, N, -product);
+    return (static_cast<Real>(product) - static_cast<Real>(L)) + static_cast<Real>(error);
 }
 
 } // namespace
@@ -71,71 +212,104 @@ int PeriodsPerYear(int code)
 
 double CappedPower(double b, double e)
 {
+    requireFinite(b);
     if (b == 0)
         return 0;
-    double t = checked(e * checkedLog(b));
-    if (t > 88)
-        t = 88;
-    return std::exp(t);
+    if (b < 0)
+        fail(ArithmeticErrorKind::InvalidOperation);
+    Real t = static_cast<Real>(e) * std::log(static_cast<Real>(b));
+    if (std::isnan(t))
+        fail(ArithmeticErrorKind::InvalidOperation);
+    t = std::min(t, kPowerCap);
+    return checked(std::exp(t));
 }
 
 double PeriodicFromSemiAnnual(int n, double J)
 {
-    return checked((CappedPower(1 + J / 200, 1 / (n / 2.0)) - 1) * n * 100);
+    const Growth g = periodGrowth(n, J);
+    const Real perPeriod = g.zero ? -1 : std::expm1(g.logG);
+    return checked(perPeriod * n * 100);
 }
 
 double SemiAnnualFromPeriodic(int n, double R)
 {
-    return checked(200 * (CappedPower(1 + R / (100.0 * n), n / 2.0) - 1));
+    requireFinite(R);
+    if (n == 0)
+        fail(R == 0 ? ArithmeticErrorKind::InvalidOperation : ArithmeticErrorKind::DivisionByZero);
+    const Real x = static_cast<Real>(R) / (100.0L * n);
+    if (x == -1)
+        return -200;
+    return checked(200 * std::expm1(cappedLogPower(x, static_cast<Real>(n) / 2)));
 }
 
 double CalcPayment(int N, int n, double L, double J)
 {
+    requireFinite(L);
     if (N == 0)
         return 0;
     if (J == 0)
         return L / N;
-    const double g = CappedPower(1 + J / 200, 1 / (n / 2.0));
-    return checked(L * divide(g - 1, 1 - divide(1, CappedPower(g, N))));
+    const Growth g = periodGrowth(n, J);
+    // g^N of 0 makes 1 - 1/g^N a division by zero.
+    if (g.zero)
+        fail(ArithmeticErrorKind::DivisionByZero);
+    if (g.logG == 0)
+        return L / N;
+    const Real t = std::min(static_cast<Real>(N) * g.logG, kPowerCap);
+    return checked(static_cast<Real>(L) * std::expm1(g.logG) / -std::expm1(-t));
 }
 
 double CalcLoanAmount(int N, int n, double P, double J)
 {
-    const double R = PeriodicFromSemiAnnual(n, J);
-    if (R == 0)
-        return N * P;
-    const double i = R / (n * 100.0);
-    return checked(P * divide(1 - std::exp(-N * checkedLog(1 + i)), i));
+    requireFinite(P);
+    const Growth g = periodGrowth(n, J);
+    if (g.zero) // ln(1 + i) of i = -1
+        fail(ArithmeticErrorKind::DivisionByZero);
+    if (g.logG == 0)
+        return checked(static_cast<Real>(N) * P);
+    // ln(1 + i) is logG itself; the power of N carries no cap here.
+    const Real present = -std::expm1(-static_cast<Real>(N) * g.logG);
+    return checked(static_cast<Real>(P) * present / std::expm1(g.logG));
 }
 
 double CalcTerm(int n, double J, double P, double L)
 {
-    const double R = PeriodicFromSemiAnnual(n, J);
+    requireFinite(P);
+    requireFinite(L);
+    const Growth g = periodGrowth(n, J);
     if (P == 0)
         return 0;
-    if (R == 0)
-        return checked(L / P);
-    const double i = R / (n * 100.0);
-    const double q = 1 - i * L / P;
-    if (q <= 0)
+    if (!g.zero && g.logG == 0)
+        return checked(static_cast<Real>(L) / P);
+    const Real i = g.zero ? -1 : std::expm1(g.logG);
+    const Real x = i * L / P;
+    if (x >= 1) // the payment does not cover the first period's interest
         return 0;
-    return checked(-checkedLog(q) / checkedLog(1 + i));
+    if (g.zero)
+        fail(ArithmeticErrorKind::DivisionByZero);
+    return checked(-std::log1p(-x) / g.logG);
 }
 
 double CalcRate(int code, double N, double L, double P)
 {
-    double f = 0;
-    if (N != 0 && L != 0) {
-        double g = 10.0 / 12.0;
-        double c = 1;
-        for (int k = 1; c > 0.000001 && k < 100; ++k) {
-            f = P * (1 - CappedPower(1 + g, -N)) / L;
-            c = std::fabs(f - g);
-            g = f;
-        }
-    }
     const int n = PeriodsPerYear(code);
-    return SemiAnnualFromPeriodic(n, f * n * 100);
+    requireFinite(N);
+    requireFinite(L);
+    requireFinite(P);
+    // No term, no loan or no payment: no meaningful rate. Nor is there one
+    // when the loan and the payments have opposite signs, or the term is
+    // negative: nothing repays the loan.
+    if (N <= 0 || L == 0 || P == 0 || (L < 0) != (P < 0))
+        return 0;
+    const double absL = std::fabs(L);
+    const double absP = std::fabs(P);
+    const Real D = paymentsMinusLoan(N, absL, absP);
+    if (D == 0)
+        return 0;
+    const Real d = rateRoot(N, absL, absP, D);
+    // SemiAnnualFromPeriodic of R = i n 100, where ln(1 + i) is d.
+    const Real t = std::min(static_cast<Real>(n) / 2 * d, kPowerCap);
+    return checked(200 * std::expm1(t));
 }
 
 } // namespace corvale

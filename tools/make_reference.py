@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Writes tests/math/data/reference.csv: the loan formulas evaluated with
+120-digit decimal arithmetic on exactly the double inputs listed, for the
+accuracy tests of the loan mathematics.
+
+Each row: op,code,N,L,P,J,expected
+  op        payment | loan | term | rate | periodic | semiannual
+  code      payment frequency code (periods per year from the table below)
+  N,L,P,J   the inputs the op uses (shortest round-trip text of a double);
+            semiannual takes its periodic rate R in the J column
+  expected  the exact result to 25 significant digits, or
+            error:DivisionByZero | error:Overflow | error:InvalidOperation
+
+Run from the repository root: python3 tools/make_reference.py
+The output is deterministic.
+"""
+
+import csv
+import math
+import random
+import sys
+from decimal import Decimal, getcontext, localcontext
+from pathlib import Path
+
+getcontext().prec = 120
+getcontext().Emax = 999999
+getcontext().Emin = -999999
+
+PERIODS = [24, 365, 360, 52, 26, 24, 12, 4, 2, 1]
+CAP = Decimal(88)
+DOUBLE_MAX = Decimal(sys.float_info.max)
+
+
+class Failure(Exception):
+    pass
+
+
+def dec(x):
+    return Decimal(x)  # exact value of the double
+
+
+def ln(x):
+    if x < 0:
+        raise Failure("InvalidOperation")
+    if x == 0:
+        raise Failure("DivisionByZero")
+    return x.ln()
+
+
+def capped_power(b, e):
+    if b == 0:
+        return Decimal(0)
+    t = e * ln(b)
+    return min(t, CAP).exp()
+
+
+def periodic(n, J):
+    return (capped_power(1 + dec(J) / 200, 1 / (Decimal(n) / 2)) - 1) * n * 100
+
+
+def semiannual(n, R):
+    return 200 * (capped_power(1 + dec(R) / (100 * Decimal(n)), Decimal(n) / 2) - 1)
+
+
+def payment(N, n, L, J):
+    if N == 0:
+        return Decimal(0)
+    if J == 0:
+        return dec(L) / N
+    g = capped_power(1 + dec(J) / 200, 1 / (Decimal(n) / 2))
+    gN = capped_power(g, Decimal(N))
+    if gN == 0:
+        raise Failure("DivisionByZero")
+    return dec(L) * (g - 1) / (1 - 1 / gN)
+
+
+def loan(N, n, P, J):
+    R = periodic(n, J)
+    if R == 0:
+        return N * dec(P)
+    i = R / (n * 100)
+    return dec(P) * (1 - (-N * ln(1 + i)).exp()) / i
+
+
+def term(n, J, P, L):
+    R = periodic(n, J)
+    if P == 0:
+        return Decimal(0)
+    if R == 0:
+        return dec(L) / dec(P)
+    i = R / (n * 100)
+    q = 1 - i * dec(L) / dec(P)
+    if q <= 0:
+        return Decimal(0)
+    return -ln(q) / ln(1 + i)
+
+
+def annuity(i, N):
+    if i == 0:
+        return N
+    return (1 - (-N * (1 + i).ln()).exp()) / i
+
+
+def rate(code, N, L, P):
+    """The rate that repays the loan: the root i of L = P (1 - (1+i)^-N) / i,
+    converted to the quoted semi-annual rate."""
+    n = PERIODS[code]
+    if N <= 0 or L == 0 or P == 0 or (L < 0) != (P < 0):
+        return Decimal(0)
+    N, L, P = dec(N), abs(dec(L)), abs(dec(P))
+    if P * N == L:
+        return Decimal(0)
+    if P * N > L:
+        lo, hi = Decimal(0), P / L
+    else:
+        lo, hi = (-(1 + L / P).ln() / N).exp() - 1, Decimal(0)
+    # Bisection first, then secant steps kept inside the bracket.
+    f = lambda i: P * annuity(i, N) - L  # decreasing in i
+    for _ in range(80):
+        mid = (lo + hi) / 2
+        if f(mid) > 0:
+            lo = mid
+        else:
+            hi = mid
+    flo, fhi = f(lo), f(hi)
+    for _ in range(200):
+        if fhi == flo:
+            break
+        x = hi - fhi * (hi - lo) / (fhi - flo)
+        if not (min(lo, hi) <= x <= max(lo, hi)):
+            x = (lo + hi) / 2
+        fx = f(x)
+        lo, flo, hi, fhi = hi, fhi, x, fx
+        if abs(hi - lo) <= abs(hi) * Decimal("1e-90") or fx == 0:
+            break
+    i = hi
+    return semiannual_exact(n, i)
+
+
+def semiannual_exact(n, i):
+    t = min(Decimal(n) / 2 * (1 + i).ln(), CAP)
+    return 200 * (t.exp() - 1)
+
+
+def run(op, code, N, L, P, J):
+    n = PERIODS[code]
+    try:
+        if op == "payment":
+            v = payment(N, n, L, J)
+        elif op == "loan":
+            v = loan(N, n, P, J)
+        elif op == "term":
+            v = term(n, J, P, L)
+        elif op == "rate":
+            v = rate(code, N, L, P)
+        elif op == "periodic":
+            v = periodic(n, J)
+        elif op == "semiannual":
+            v = semiannual(n, J)
+        else:
+            raise ValueError(op)
+    except Failure as failure:
+        return "error:" + str(failure)
+    if abs(v) > DOUBLE_MAX:
+        return "error:Overflow"
+    with localcontext() as ctx:
+        ctx.prec = 25
+        return str(+v)
+
+
+def text(x):
+    return "" if x is None else repr(float(x)) if isinstance(x, float) else str(x)
+
+
+def first_interest(n, J, L):
+    """The first period's interest i L, exactly."""
+    return periodic(n, J) / (n * 100) * dec(L)
+
+
+def cases():
+    rnd = random.Random(20261217)
+    codes = list(range(1, 10))
+    terms = [1, 2, 12, 60, 300, 360, 1000, 3650, 10950, 36500]
+    rates = [-50.0, -10.0, -1.0, -1e-3, -1e-9, -5e-10, 1e-10, 1e-9, 3e-7, 1e-3,
+             0.25, 1.0, 5.0, 8.75, 15.0, 30.0]
+    rows = []
+
+    # The worked example and its sister frequencies.
+    rows += [("payment", 6, 300, 100000.0, None, 8.75),
+             ("loan", 6, 300, None, 811.61, 8.75),
+             ("term", 6, None, 100000.0, 811.61, 8.75),
+             ("rate", 6, 300, 100000.0, 811.61, None),
+             ("rate", 1, 360, 100000.0, 289.71, None),
+             ("rate", 6, 360, 100000.0, 200.0, None),
+             ("payment", 3, 1300, 100000.0, None, 8.75),
+             ("payment", 9, 25, 100000.0, None, 8.75)]
+
+    for code in range(10):
+        for J in [-50.0, -1e-9, 1e-9, 8.75, 30.0]:
+            rows.append(("periodic", code, None, None, None, J))
+        for R in [-50.0, -1e-9, 1e-9, 8.594631, 30.0]:
+            rows.append(("semiannual", code, None, None, None, R))
+
+    # A grid over frequencies, terms and rates, plus random spreads.
+    for code in codes:
+        for N in terms:
+            for J in rnd.sample(rates, 4):
+                L = rnd.choice([1000.0, 100000.0, 2500000.0])
+                rows.append(("payment", code, N, L, None, J))
+                P = round(rnd.uniform(10, 5000), 2)
+                rows.append(("loan", code, N, None, P, J))
+    for _ in range(150):
+        code = rnd.choice(codes)
+        N = rnd.randint(1, min(36500, 100 * PERIODS[code]))
+        J = rnd.uniform(-50, 30)
+        rows.append(("payment", code, N, round(rnd.uniform(100, 1e7), 2), None, J))
+        rows.append(("loan", code, N, None, round(rnd.uniform(1, 1e5), 2), J))
+
+    # Terms: ordinary payments, payments barely above the first period's
+    # interest, rates near zero, negative rates.
+    for code in codes:
+        n = PERIODS[code]
+        for J in rates:
+            L = 100000.0
+            interest = first_interest(n, J, L)
+            for margin in ["1e-6", "1e-4", "0.01", "0.5", "3"]:
+                P = float(abs(interest) * (1 + Decimal(margin)) + Decimal("0.001"))
+                if interest < 0:
+                    P = float(Decimal(L) / 1000 * (1 + Decimal(margin)))
+                rows.append(("term", code, None, L, P, J))
+    for _ in range(100):
+        code = rnd.choice(codes)
+        rows.append(("term", code, None, round(rnd.uniform(1e3, 1e6), 2),
+                     round(rnd.uniform(1, 2e4), 2), rnd.uniform(-50, 30)))
+
+    # Rates: every frequency (code 0 included), payments that total just
+    # above, exactly and just below the loan, and ordinary loans.
+    for code in range(10):
+        n = PERIODS[code]
+        for N in terms:
+            L = 100000.0
+            for margin in ["-0.3", "-1e-3", "-1e-6", "-1e-9", "-1e-12", "1e-12",
+                           "1e-9", "1e-6", "1e-3", "0.5"]:
+                P = float(Decimal(L) / N * (1 + Decimal(margin)))
+                if P * N != L:
+                    rows.append(("rate", code, N, L, P, None))
+            for J in [-40.0, 0.5, 8.75, 30.0]:
+                P = float(payment(N, n, L, J))
+                rows.append(("rate", code, N, L, P, None))
+    for _ in range(100):
+        code = rnd.randrange(10)
+        N = rnd.randint(1, min(36500, 100 * PERIODS[code]))
+        L = round(rnd.uniform(1e3, 1e7), 2)
+        J = rnd.uniform(-50, 30)
+        P = round(float(payment(N, PERIODS[code], L, J)), 2)
+        if P > 0:
+            rows.append(("rate", code, N, L, P, None))
+
+    # Guarded inputs and failures.
+    rows += [("payment", 6, 0, 100000.0, None, 8.75),
+             ("payment", 6, 300, 100000.0, None, 0.0),
+             ("payment", 6, 300, 100000.0, None, -200.0),
+             ("payment", 6, 300, 100000.0, None, -250.0),
+             ("payment", 9, 1, 1e308, None, 30.0),
+             ("loan", 6, 300, None, 811.61, 0.0),
+             ("loan", 6, 300, None, 811.61, -200.0),
+             ("loan", 6, 300, None, 811.61, -250.0),
+             ("loan", 1, 36500, None, 1000.0, -199.0),
+             ("term", 6, None, 100000.0, 811.61, -200.0),
+             ("term", 6, None, 100000.0, 811.61, -250.0),
+             ("term", 6, None, 100000.0, 0.0, 8.75),
+             ("term", 6, None, 100000.0, 700.0, 8.75),
+             ("term", 6, None, 100000.0, 811.61, 0.0),
+             ("rate", 6, 0, 100000.0, 811.61, None),
+             ("rate", 6, 300, 0.0, 811.61, None),
+             ("rate", 6, 300, 100000.0, 0.0, None),
+             ("rate", 6, 300, 100000.0, -811.61, None),
+             ("rate", 6, 300, -100000.0, -811.61, None),
+             ("rate", 6, 300, 243483.0, 811.61, None),
+             ("semiannual", 6, None, None, None, -1200.0),
+             ("semiannual", 6, None, None, None, -1300.0)]
+    return rows
+
+
+def main():
+    out = Path(__file__).resolve().parent.parent / "tests" / "math" / "data" / "reference.csv"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    with out.open("w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["op", "code", "N", "L", "P", "J", "expected"])
+        for op, code, N, L, P, J in cases():
+            w.writerow([op, code, text(N), text(L), text(P), text(J),
+                        run(op, code, N, L, P, J)])
+
+
+if __name__ == "__main__":
+    main()
