@@ -1,0 +1,448 @@
+#include "Builders.h"
+#include "ConversionError.h"
+#include "LoanMath.h"
+#include "PanelModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace corvale;
+
+namespace {
+
+struct Inputs {
+    int mode = 0;
+    double loan = 100000;
+    double rate = 8.75;
+    double term = 300;
+    double payment = 811.61;
+    QString frequency = QStringLiteral("Monthly 12");
+    int rgLoan = 3;
+    int rgInterest = 3;
+    int rgPayments = 3;
+};
+
+void setInputs(PanelModel &panel, const Inputs &in)
+{
+    panel.edtLoan.setValue(in.loan);
+    panel.edtInterest.setValue(in.rate);
+    panel.edtTerm.setValue(in.term);
+    panel.edtPayment.setValue(in.payment);
+    panel.setFrequencyText(in.frequency);
+    panel.rgCalculate = in.mode;
+    panel.CalculationMode = in.mode;
+    panel.rgLoan = in.rgLoan;
+    panel.rgInterest = in.rgInterest;
+    panel.rgPayments = in.rgPayments;
+}
+
+void fillGrid(SpreadGrid &grid, const QString &text)
+{
+    for (int c = 0; c < SpreadGrid::ColumnCount; ++c)
+        for (int r = 0; r < SpreadGrid::RowCount; ++r)
+            grid.setCell(c, r, text);
+}
+
+QString shown(const PanelModel &panel, const QString &key)
+{
+    if (key == u"loan")
+        return panel.edtLoan.text();
+    if (key == u"payment")
+        return panel.edtPayment.text();
+    if (key == u"rate")
+        return panel.edtInterest.text();
+    if (key == u"term")
+        return panel.edtTerm.text();
+    if (key == u"total")
+        return panel.edtTotalPaid.text();
+    if (key == u"interest")
+        return panel.edtInterestPaid.text();
+    if (key == u"loanStep")
+        return panel.LoanIncrementText;
+    if (key == u"rateStep")
+        return panel.RateIncrementText;
+    if (key == u"paymentStep")
+        return panel.PaymentIncrementText;
+    if (key == u"label")
+        return panel.termLabel();
+    return QStringLiteral("<unknown key %1>").arg(key);
+}
+
+RegionalSettings german()
+{
+    RegionalSettings rs;
+    rs.currencySymbol = QStringLiteral("€");
+    rs.currencyPosition = RegionalSettings::CurrencyPosition::SuffixSpace;
+    rs.negativeCurrencyForm = RegionalSettings::NegativeCurrencyForm::LeadingMinus;
+    rs.thousandsSeparator = u'.';
+    rs.decimalSeparator = u',';
+    return rs;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Inputs)
+
+class TestBuilders : public QObject {
+    Q_OBJECT
+private slots:
+    void build_data();
+    void build();
+    void germanRegionalSettings();
+    void termThatIsNotAnIntegerStopsBeforeTheGrid_data();
+    void termThatIsNotAnIntegerStopsBeforeTheGrid();
+    void failureBeforeCentreLeavesTheRest();
+    void failureAfterCentreKeepsCentreResults();
+    void groupWithoutSelection();
+    void recalculateFrequencyText_data();
+    void recalculateFrequencyText();
+    void recalculateDispatchesOnCalculationMode();
+    void restoreDefaultInputs_data();
+    void restoreDefaultInputs();
+    void recoveryAfterArithmeticFailure();
+};
+
+void TestBuilders::build_data()
+{
+    QTest::addColumn<Inputs>("inputs");
+    // "column,row=text" for grid cells, "key=text" for panel texts.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("payment worked example")
+        << Inputs{0, 100000, 8.75, 300, 0}
+        << QStringList{"0,0= Loan / Rate", "1,0=  7.25%", "2,0=  7.75%", "4,0=  8.75%",
+                       "7,0=  10.25%", "0,1= $95,000", "0,6= $100,000", "0,11= $105,000",
+                       "1,1= $680.12", "4,1= $771.03", "7,1= $865.79", "1,6= $715.92",
+                       "4,6= $811.61", "7,6= $911.36", "1,11= $751.71", "4,11= $852.19",
+                       "7,11= $956.93", "payment=$811.61", "total=$243,484.26",
+                       "interest=$143,484.26", "loanStep=$1000", "rateStep=1/2%",
+                       "paymentStep= ", "label=25.00 years."};
+    QTest::newRow("loan worked example")
+        << Inputs{1, 0, 8.75, 300, 811.61}
+        << QStringList{"0,0= Pmt / Rate", "1,0=  7.25%", "7,0=  10.25%", "0,1= $436.61",
+                       "0,6= $811.61", "0,11= $1,186.61", "1,1= $60,986", "4,1= $53,795",
+                       "7,1= $47,907", "1,6= $113,366", "4,6= $99,999", "7,6= $89,055",
+                       "1,11= $165,746", "4,11= $146,204", "7,11= $130,202",
+                       "loan=$99,999.48", "total=$243,483.00", "interest=$143,483.52",
+                       "paymentStep=$75", "rateStep=1/2%", "loanStep= "};
+    QTest::newRow("payment term 0")
+        << Inputs{0, 100000, 8.75, 0, 0}
+        << QStringList{"1,1= $0.00", "4,6= $0.00", "7,11= $0.00", "payment=$0.00",
+                       "total=$0.00", "interest=($100,000.00)"};
+    QTest::newRow("payment column at rate 0 and five-digit header")
+        << Inputs{0, 100000, 0.375, 300, 0, "Monthly 12", 3, 0}
+        << QStringList{"1,0=  0%", "2,0=  0.125%", "1,6= $333.33", "1,1= $316.67"};
+    QTest::newRow("payment header rounded to five digits")
+        << Inputs{0, 100000, 100.125, 300, 0}
+        << QStringList{"4,0=  100.13%", "3,0=  99.625%"};
+    QTest::newRow("payment loan axis below zero")
+        << Inputs{0, 300, 8.75, 300, 0, "Monthly 12", 0}
+        << QStringList{"0,1= ($200)", "0,3= $0", "0,4= $100", "3,3= $0.00",
+                       "4,1= ($1.62)", "interest=$430.45"};
+    QTest::newRow("payment negative rate above -200")
+        << Inputs{0, 100000, -5, 300, 0}
+        << QStringList{"4,0=  -5%", "4,6= $165.37"};
+    QTest::newRow("loan column at rate 0")
+        << Inputs{1, 0, 0.375, 300, 811.61, "Monthly 12", 3, 0}
+        << QStringList{"1,6= $243,483", "1,0=  0%"};
+    QTest::newRow("loan term 0")
+        << Inputs{1, 0, 8.75, 0, 811.61}
+        << QStringList{"1,1= $0", "4,6= $0", "loan=$0.00", "total=$0.00", "interest=$0.00"};
+    QTest::newRow("loan payment 0 gives loans of both signs")
+        << Inputs{1, 0, 8.75, 300, 0}
+        << QStringList{"0,6= $0.00", "4,6= $0", "4,5= ($9,241)", "4,7= $9,241"};
+    QTest::newRow("rate at the payment for 8.75 over 360")
+        << Inputs{2, 100000, 0, 360, 775.63}
+        << QStringList{"0,0= Loan / Pmt", "4,0=  $775.63", "1,0=  $550.63", "0,6= $100,000",
+                       "4,6= 8.750%", "rate=8.750", "total=$279,226.80",
+                       "interest=$179,226.80", "loanStep=$1000", "paymentStep=$75",
+                       "rateStep= "};
+    QTest::newRow("rate worked example")
+        << Inputs{2, 100000, 0, 300, 811.61}
+        << QStringList{"4,6= 8.750%", "rate=8.750", "total=$243,483.00",
+                       "interest=$143,483.00"};
+    QTest::newRow("rate daily 365 is the true rate")
+        << Inputs{2, 100000, 0, 360, 289.71, "Daily 365"}
+        << QStringList{"4,6= 8.751%", "rate=8.751"};
+    QTest::newRow("rate payments total less than the loan")
+        << Inputs{2, 100000, 0, 360, 200}
+        << QStringList{"4,6= -2.066%", "rate=-2.066", "1,6= 0.000%", "3,6= -4.698%",
+                       "0,1= $95,000"};
+    QTest::newRow("rate term 0")
+        << Inputs{2, 100000, 8.75, 0, 811.61}
+        << QStringList{"1,1= 0.000%", "4,6= 0.000%", "rate=0.000", "total=$0.00",
+                       "interest=($100,000.00)"};
+    QTest::newRow("rate loan row 0 and payment header five digits")
+        << Inputs{2, 5000, 0, 300, 1234.56}
+        << QStringList{"0,1= $0", "4,1= 0.000%", "4,0=  $1,234.60", "5,0=  $1,309.60"};
+    QTest::newRow("rate payment header in general form")
+        << Inputs{2, 100000, 0, 300, 123456}
+        << QStringList{"4,0=  1.2346E5"};
+    QTest::newRow("term at the payment for 8.75 over 360")
+        << Inputs{3, 100000, 8.75, 0, 775.63}
+        << QStringList{"0,0= Loan / Pmt", "4,6= 360.00", "term=360", "total=$279,226.93",
+                       "interest=$179,226.93", "label=30.00 years.", "1,6=0.00",
+                       "loanStep=$1000", "paymentStep=$75", "rateStep= "};
+    QTest::newRow("term payment 1000")
+        << Inputs{3, 100000, 8.75, 0, 1000}
+        << QStringList{"4,6= 176.49", "term=176", "label=14.67 years."};
+    QTest::newRow("term payment below first interest")
+        << Inputs{3, 100000, 8.75, 0, 716.21}
+        << QStringList{"4,6= 0.00", "term=0", "total=$0.00", "label=0.00 years."};
+    QTest::newRow("term payment just above first interest")
+        << Inputs{3, 100000, 8.75, 0, 716.24}
+        << QStringList{"4,6= 1464.40"};
+    QTest::newRow("term rate 0")
+        << Inputs{3, 100000, 0, 0, 1000}
+        << QStringList{"4,6= 100.00", "1,6=129.03", "7,6= 81.63", "term=100"};
+    QTest::newRow("term loan row 0 never negative zero")
+        << Inputs{3, 5000, 8.75, 0, 775.63}
+        << QStringList{"4,1= 0.00", "1,1=0.00", "0,1= $0"};
+}
+
+void TestBuilders::build()
+{
+    QFETCH(Inputs, inputs);
+    QFETCH(QStringList, expected);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, inputs);
+    panel.grid.CleanGrid(inputs.mode);
+    RecalculateSpread(panel, false);
+
+    for (const QString &entry : expected) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString key = entry.left(eq);
+        const QString text = entry.mid(eq + 1);
+        const QStringList at = key.split(u',');
+        const QString actual = at.size() == 2 ? panel.grid.cell(at[0].toInt(), at[1].toInt())
+                                              : shown(panel, key);
+        if (actual != text)
+            QFAIL(qPrintable(QStringLiteral("%1: got '%2', expected '%3'").arg(key, actual, text)));
+    }
+    for (int c = 1; c < SpreadGrid::ColumnCount; ++c)
+        for (int r = 1; r < SpreadGrid::RowCount; ++r)
+            QVERIFY(!panel.grid.cell(c, r).isEmpty());
+    QCOMPARE(panel.CalculationMode, inputs.mode);
+    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Yellow);
+    QVERIFY(panel.printingAllowed());
+}
+
+void TestBuilders::germanRegionalSettings()
+{
+    PanelModel panel(german());
+    setInputs(panel, Inputs{0, 300, 8.75, 300, 0, "Monthly 12", 0});
+    RecalculateSpread(panel, false);
+    QCOMPARE(panel.grid.cell(0, 1), QStringLiteral(" -200 €"));
+    QCOMPARE(panel.grid.cell(0, 6), QStringLiteral(" 300 €"));
+    QCOMPARE(panel.grid.cell(4, 0), QStringLiteral("  8,75%"));
+    QCOMPARE(panel.grid.cell(4, 1), QStringLiteral(" -1,62 €"));
+    QCOMPARE(panel.edtInterestPaid.text(), QStringLiteral("430,45 €"));
+    QCOMPARE(panel.termLabel(), QStringLiteral("25,00 years."));
+    // Increment texts stay fixed whatever the regional settings.
+    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$100"));
+
+    panel.rgCalculate = panel.CalculationMode = TermMode;
+    panel.edtPayment.setValue(1000);
+    panel.edtLoan.setValue(100000);
+    RecalculateSpread(panel, false);
+    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" 176,49"));
+    QCOMPARE(panel.grid.cell(4, 0), QStringLiteral("  1.000,00 €"));
+    QCOMPARE(panel.edtPayment.text(), QStringLiteral("1.000,00 €"));
+}
+
+void TestBuilders::termThatIsNotAnIntegerStopsBeforeTheGrid_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("payments, fraction") << 0 << "176.5" << "'176.5' is not a valid integer value";
+    QTest::newRow("loans, beyond 32 bits") << 1 << "3000000000"
+                                           << "'3000000000' is not a valid integer value";
+    QTest::newRow("payments, not a number") << 0 << "3OO"
+                                            << "'3OO' is not a valid floating point value";
+}
+
+void TestBuilders::termThatIsNotAnIntegerStopsBeforeTheGrid()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, term);
+    QFETCH(QString, message);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{mode, 100000, 8.75, 300, 811.61, "Monthly 12", 0, 0, 0});
+    panel.loanInputs.Frequency = 6;
+    fillGrid(panel.grid, QStringLiteral("old"));
+    panel.edtTerm.setText(term);
+    QSignalSpy cells(&panel.grid, &SpreadGrid::cellChanged);
+    try {
+        (mode == 0 ? BuildPaymentSpread : BuildLoanSpread)(panel);
+        QFAIL("no conversion failure");
+    } catch (const ConversionError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    QCOMPARE(cells.count(), 0);
+    QCOMPARE(panel.LoanIncrementText, QStringLiteral(" "));
+    QCOMPARE(panel.RateIncrementText, QStringLiteral(" "));
+    QCOMPARE(panel.PaymentIncrementText, QStringLiteral(" "));
+    QVERIFY(!panel.printingAllowed());
+}
+
+void TestBuilders::failureBeforeCentreLeavesTheRest()
+{
+    // Column 1 runs at -200 %: the axes are rewritten, nothing of the body.
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{0, 100000, -198.5, 300, 0});
+    panel.loanInputs.Frequency = 6;
+    fillGrid(panel.grid, QStringLiteral("old"));
+    QVERIFY_THROWS_EXCEPTION(ArithmeticError, BuildPaymentSpread(panel));
+    QCOMPARE(panel.grid.cell(0, 0), QStringLiteral(" Loan / Rate"));
+    QCOMPARE(panel.grid.cell(1, 0), QStringLiteral("  -200%"));
+    QCOMPARE(panel.grid.cell(7, 0), QStringLiteral("  -197%"));
+    QCOMPARE(panel.grid.cell(0, 11), QStringLiteral(" $105,000"));
+    for (int c = 1; c < SpreadGrid::ColumnCount; ++c)
+        for (int r = 1; r < SpreadGrid::RowCount; ++r)
+            QCOMPARE(panel.grid.cell(c, r), QStringLiteral("old"));
+    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$1000"));
+    QCOMPARE(panel.RateIncrementText, QStringLiteral("1/2%"));
+    QCOMPARE(panel.edtPayment.text(), QStringLiteral("$0.00"));
+    QCOMPARE(panel.edtTotalPaid.text(), QString());
+    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Default);
+    QVERIFY(!panel.printingAllowed());
+}
+
+void TestBuilders::failureAfterCentreKeepsCentreResults()
+{
+    // At rate 0 the term is loan / payment; only column 7 (payment 0.01)
+    // leaves the double range, after the centre has been written.
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{3, 1e307, 0, 0, -29.99, "Monthly 12", 3, 3, 0});
+    panel.loanInputs.Frequency = 6;
+    fillGrid(panel.grid, QStringLiteral("old"));
+    QVERIFY_THROWS_EXCEPTION(ArithmeticError, BuildTermSpread(panel));
+    QCOMPARE(panel.grid.cell(7, 0), QStringLiteral("  $0.01"));
+    QVERIFY(panel.grid.cell(6, 11) != QStringLiteral("old"));
+    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" -3.3344E305"));
+    for (int r = 1; r < SpreadGrid::RowCount; ++r)
+        QCOMPARE(panel.grid.cell(7, r), QStringLiteral("old"));
+    QVERIFY(panel.edtTerm.value() < -3e305);
+    QCOMPARE(panel.edtTotalPaid.value(), 1e307);
+    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Default);
+    QCOMPARE(panel.termLabel(), QStringLiteral("360 months"));
+    QVERIFY(!panel.printingAllowed());
+}
+
+void TestBuilders::groupWithoutSelection()
+{
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{2, 100000, 8.75, 300, 811.61, "Monthly 12", -1, 3, 3});
+    panel.LoanIncrementText = QStringLiteral("$250");
+    RecalculateSpread(panel, false);
+    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$250"));
+    for (int r = 1; r < SpreadGrid::RowCount; ++r) {
+        QCOMPARE(panel.grid.cell(0, r), QStringLiteral(" $100,000"));
+        QCOMPARE(panel.grid.cell(2, r), panel.grid.cell(2, 6));
+    }
+    QVERIFY(panel.grid.cell(1, 6) != panel.grid.cell(2, 6));
+}
+
+void TestBuilders::recalculateFrequencyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromBox");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("box, quarterly") << "Quarterly 4" << true << "Quarterly 4" << 7 << "75.00 years.";
+    QTest::newRow("box, wrong case") << "monthly 12" << true << "Monthly 12" << 6 << "25.00 years.";
+    QTest::newRow("box, letter") << "x" << true << "Monthly 12" << 6 << "25.00 years.";
+    QTest::newRow("box, constant") << "Constant" << true << "Constant" << 0 << "12.50 years.";
+    QTest::newRow("saved, unknown keeps code") << "Fortnightly" << false << "Fortnightly" << 9
+                                               << "300.00 years.";
+}
+
+void TestBuilders::recalculateFrequencyText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fromBox);
+    QFETCH(QString, shownText);
+    QFETCH(int, code);
+    QFETCH(QString, label);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{});
+    panel.loanInputs.Frequency = 9;
+    panel.setFrequencyText(text);
+    RecalculateSpread(panel, fromBox);
+    QCOMPARE(panel.frequencyText(), shownText);
+    QCOMPARE(panel.loanInputs.Frequency, code);
+    QCOMPARE(panel.termLabel(), label);
+    QVERIFY(panel.printingAllowed());
+}
+
+void TestBuilders::recalculateDispatchesOnCalculationMode()
+{
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{});
+    panel.CalculationMode = LoanMode; // the builder then takes the mode from rgCalculate
+    panel.grid.CleanGrid(LoanMode);
+    RecalculateSpread(panel, false);
+    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" $99,999"));
+    QCOMPARE(panel.CalculationMode, PaymentMode);
+
+    PanelModel idle(RegionalSettings::englishUnitedStates());
+    idle.CalculationMode = 7;
+    idle.edtTerm.setValue(360);
+    RecalculateSpread(idle, false);
+    QCOMPARE(idle.termLabel(), QStringLiteral("30.00 years."));
+    QCOMPARE(idle.grid.cell(4, 6), QString());
+    QVERIFY(!idle.printingAllowed());
+}
+
+void TestBuilders::restoreDefaultInputs_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("expected"); // loan, payment, rate, term
+    QTest::newRow("payments") << 0 << QStringList{"$100,000.00", "$1.00", "8.750", "300"};
+    QTest::newRow("loans") << 1 << QStringList{"$1.00", "$811.61", "8.750", "300"};
+    QTest::newRow("rates") << 2 << QStringList{"$100,000.00", "$811.61", "1.000", "300"};
+    QTest::newRow("terms") << 3 << QStringList{"$100,000.00", "$811.61", "8.750", "1"};
+}
+
+void TestBuilders::restoreDefaultInputs()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, expected);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{mode, 1, 1, 1, 1, "Weekly 52"});
+    panel.loanInputs.Frequency = 3;
+    RestoreDefaultInputs(panel);
+    QCOMPARE(panel.edtLoan.text(), expected[0]);
+    QCOMPARE(panel.edtPayment.text(), expected[1]);
+    QCOMPARE(panel.edtInterest.text(), expected[2]);
+    QCOMPARE(panel.edtTerm.text(), expected[3]);
+    QCOMPARE(panel.frequencyText(), QStringLiteral("Monthly 12"));
+    QCOMPARE(panel.loanInputs.Frequency, 6);
+
+    ResetInputs(panel);
+    QCOMPARE(panel.edtLoan.text(), QStringLiteral("$100,000.00"));
+    QCOMPARE(panel.edtInterest.text(), QStringLiteral("8.750"));
+    QCOMPARE(panel.edtTerm.text(), QStringLiteral("300"));
+    QCOMPARE(panel.edtPayment.text(), expected[1]);
+}
+
+void TestBuilders::recoveryAfterArithmeticFailure()
+{
+    // The application's handler: restore, clean, recalculate, then disallow printing.
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{0, 100000, -300, 300, 0});
+    panel.grid.CleanGrid(PaymentMode);
+    QVERIFY_THROWS_EXCEPTION(ArithmeticError, RecalculateSpread(panel, false));
+    RestoreDefaultInputs(panel);
+    panel.grid.CleanGrid(panel.rgCalculate);
+    RecalculateSpread(panel, false);
+    panel.DisallowPrinting();
+    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" $811.61"));
+    QCOMPARE(panel.edtPayment.text(), QStringLiteral("$811.61"));
+    QVERIFY(!panel.printingAllowed());
+}
+
+QTEST_GUILESS_MAIN(TestBuilders)
+#include "tst_builders.moc"
