@@ -1,0 +1,221 @@
+#include "LoanMath.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace corvale;
+
+using Solve = std::function<double()>;
+Q_DECLARE_METATYPE(Solve)
+Q_DECLARE_METATYPE(ArithmeticErrorKind)
+
+namespace {
+
+bool near(double got, double want, double tolerance)
+{
+    return std::fabs(got - want) <= tolerance * std::max(1.0, std::fabs(want));
+}
+
+} // namespace
+
+class TestLoanMath final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void frequencies();
+    void cappedPower_data();
+    void cappedPower();
+    void workedExample();
+    void guardedInputs_data();
+    void guardedInputs();
+    void failures_data();
+    void failures();
+    void rateRoundTrip_data();
+    void rateRoundTrip();
+};
+
+void TestLoanMath::frequencies()
+{
+    const struct {
+        const char *label;
+        int n;
+    } table[FrequencyCodeCount] = {
+        {"Constant", 24},    {"Daily 365", 365},   {"Daily 360", 360},
+        {"Weekly 52", 52},   {"Biweekly 26", 26},  {"Bimonthly 24", 24},
+        {"Monthly 12", 12},  {"Quarterly 4", 4},   {"Biannually 2", 2},
+        {"Annually 1", 1}};
+    for (int code = 0; code < FrequencyCodeCount; ++code) {
+        QCOMPARE(FrequencyLabel(code), std::string_view(table[code].label));
+        QCOMPARE(PeriodsPerYear(code), table[code].n);
+        QCOMPARE(FrequencyCodeFromLabel(table[code].label), std::optional<int>(code));
+    }
+    QCOMPARE(DefaultFrequencyCode, 6);
+    QVERIFY(FrequencyLabel(-1).empty());
+    QVERIFY(FrequencyLabel(10).empty());
+    QCOMPARE(FrequencyCodeFromLabel("monthly 12"), std::nullopt);
+    QCOMPARE(FrequencyCodeFromLabel(""), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, PeriodsPerYear(10));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, CalcRate(-1, 300, 100000, 811.61));
+}
+
+void TestLoanMath::cappedPower_data()
+{
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("zero base") << 0.0 << 5.0 << 0.0;
+    QTest::newRow("zero base, zero exponent") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("zero base, negative exponent") << 0.0 << -3.0 << 0.0;
+    QTest::newRow("capped: 10^100 is e^88") << 10.0 << 100.0 << std::exp(88.0);
+    QTest::newRow("capped from a small base") << 0.5 << -200.0 << std::exp(88.0);
+    QTest::newRow("no lower bound") << 10.0 << -100.0 << 1e-100;
+    QTest::newRow("plain power") << 2.0 << 10.0 << 1024.0;
+    QTest::newRow("root") << 4.0 << 0.5 << 2.0;
+}
+
+void TestLoanMath::cappedPower()
+{
+    QFETCH(double, b);
+    QFETCH(double, e);
+    QFETCH(double, expected);
+    QVERIFY(near(CappedPower(b, e), expected, 1e-15));
+}
+
+void TestLoanMath::workedExample()
+{
+    QVERIFY(near(PeriodicFromSemiAnnual(12, 8.75), 8.594631, 1e-7));
+    QCOMPARE(PeriodicFromSemiAnnual(2, 8.75), 8.75);
+    QCOMPARE(PeriodicFromSemiAnnual(1, 8.75), 8.94140625);
+    QVERIFY(near(PeriodicFromSemiAnnual(52, 8.75), 8.571055, 1e-7));
+
+    QVERIFY(near(CalcPayment(300, 12, 100000, 8.75), 811.6142, 1e-7));
+    QVERIFY(near(CalcPayment(1300, 52, 100000, 8.75), 186.78, 1e-5));
+    QVERIFY(near(CalcPayment(25, 1, 100000, 8.75), 10132.33, 1e-6));
+    QVERIFY(near(CalcLoanAmount(300, 12, 811.61, 8.75), 99999.48, 1e-7));
+    QVERIFY(near(CalcTerm(12, 8.75, 811.61, 100000), 300.00545, 1e-7));
+
+    // The rate that actually repays the loan, positive or negative.
+    QVERIFY(near(CalcRate(6, 300, 100000, 811.61), 8.74994, 1e-6));
+    QVERIFY(near(CalcRate(1, 360, 100000, 289.71), 8.7512, 1e-5));
+    QVERIFY(near(CalcRate(6, 360, 100000, 200), -2.06604, 1e-5));
+    // Payments of 300 over 300 months repay 90,000 of the 100,000.
+    const double shortfall = CalcRate(6, 300, 100000, 300);
+    QVERIFY(shortfall < 0);
+    QVERIFY(near(CalcLoanAmount(300, 12, 300, shortfall), 100000, 1e-12));
+}
+
+void TestLoanMath::guardedInputs_data()
+{
+    QTest::addColumn<double>("result");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("payment, no term") << CalcPayment(0, 12, 100000, 8.75) << 0.0;
+    QTest::newRow("payment, zero rate") << CalcPayment(300, 12, 100000, 0) << 100000.0 / 300;
+    QTest::newRow("payment, zero loan") << CalcPayment(300, 12, 0, 8.75) << 0.0;
+    QTest::newRow("payment, negative loan")
+        << CalcPayment(300, 12, -100000, 8.75) << -811.6142010861806;
+    QTest::newRow("loan, zero rate") << CalcLoanAmount(300, 12, 811.61, 0) << 243483.0;
+    QTest::newRow("term, no payment") << CalcTerm(12, 8.75, 0, 100000) << 0.0;
+    QTest::newRow("term, zero rate") << CalcTerm(12, 0, 811.61, 100000) << 100000 / 811.61;
+    QTest::newRow("term, payment below interest") << CalcTerm(12, 8.75, 700, 100000) << 0.0;
+    QTest::newRow("term, -200 % and payment below interest")
+        << CalcTerm(12, -200, -100, 100000) << 0.0;
+    QTest::newRow("rate, no term") << CalcRate(6, 0, 100000, 811.61) << 0.0;
+    QTest::newRow("rate, no loan") << CalcRate(6, 300, 0, 811.61) << 0.0;
+    QTest::newRow("rate, no payment") << CalcRate(6, 300, 100000, 0) << 0.0;
+    QTest::newRow("rate, payments equal the loan") << CalcRate(6, 300, 243483, 811.61) << 0.0;
+    QTest::newRow("rate, loan and payment of opposite signs")
+        << CalcRate(6, 300, 100000, -811.61) << 0.0;
+    QTest::newRow("rate, negative loan and payment")
+        << CalcRate(6, 300, -100000, -811.61) << CalcRate(6, 300, 100000, 811.61);
+    // One period at "Biannually 2": the rate is P/L - 1 itself.
+    QTest::newRow("rate, one period") << CalcRate(8, 1, 100, 150) << 100.0;
+    QTest::newRow("rate, one period, half repaid") << CalcRate(8, 1, 100, 50) << -100.0;
+    QTest::newRow("rate, capped conversion") << CalcRate(1, 360, 1, 1e6) << 200 * std::expm1(88.0);
+}
+
+void TestLoanMath::guardedInputs()
+{
+    QFETCH(double, result);
+    QFETCH(double, expected);
+    QVERIFY2(near(result, expected, 1e-14), qPrintable(QString::number(result, 'g', 17)));
+}
+
+void TestLoanMath::failures_data()
+{
+    QTest::addColumn<Solve>("solve");
+    QTest::addColumn<ArithmeticErrorKind>("kind");
+
+    const auto zero = ArithmeticErrorKind::DivisionByZero;
+    const auto invalid = ArithmeticErrorKind::InvalidOperation;
+    const auto overflow = ArithmeticErrorKind::Overflow;
+    QTest::newRow("payment at -200 %") << Solve([] { return CalcPayment(300, 12, 1e5, -200); }) << zero;
+    QTest::newRow("payment below -200 %") << Solve([] { return CalcPayment(300, 12, 1e5, -200.01); }) << invalid;
+    QTest::newRow("payment beyond double") << Solve([] { return CalcPayment(1, 1, 1.5e308, 30); }) << overflow;
+    QTest::newRow("loan at -200 %") << Solve([] { return CalcLoanAmount(300, 12, 811.61, -200); }) << zero;
+    QTest::newRow("loan below -200 %") << Solve([] { return CalcLoanAmount(300, 12, 811.61, -250); }) << invalid;
+    QTest::newRow("loan beyond double") << Solve([] { return CalcLoanAmount(36500, 365, 1000, -199); }) << overflow;
+    QTest::newRow("term at -200 %") << Solve([] { return CalcTerm(12, -200, 811.61, 1e5); }) << zero;
+    // The rate conversion runs before the payment of 0 is looked at.
+    QTest::newRow("term below -200 %, no payment") << Solve([] { return CalcTerm(12, -250, 0, 1e5); }) << invalid;
+    QTest::newRow("periodic below -200 %") << Solve([] { return PeriodicFromSemiAnnual(12, -300); }) << invalid;
+    QTest::newRow("semi-annual, negative base") << Solve([] { return SemiAnnualFromPeriodic(12, -1300); }) << invalid;
+    QTest::newRow("power of a negative base") << Solve([] { return CappedPower(-2, 0.5); }) << invalid;
+    QTest::newRow("rate from a non-number") << Solve([] { return CalcRate(6, 300, NAN, 811.61); }) << invalid;
+}
+
+void TestLoanMath::failures()
+{
+    QFETCH(Solve, solve);
+    QFETCH(ArithmeticErrorKind, kind);
+    try {
+        const double result = solve();
+        QFAIL(qPrintable(QStringLiteral("no failure, result %1").arg(result)));
+    } catch (const ArithmeticError &e) {
+        QCOMPARE(e.kind(), kind);
+        QVERIFY(*e.what() != '\0');
+    }
+}
+
+void TestLoanMath::rateRoundTrip_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("N");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("P");
+
+    const double L = 100000;
+    for (int code = 0; code < FrequencyCodeCount; ++code) {
+        const int n = PeriodsPerYear(code);
+        const char *label = FrequencyLabel(code).data();
+        QTest::addRow("%s, 8.75 %% over 25 years", label) << code << 25 * n << L << CalcPayment(25 * n, n, L, 8.75);
+        QTest::addRow("%s, -3 %% over 10 years", label) << code << 10 * n << L << CalcPayment(10 * n, n, L, -3);
+        QTest::addRow("%s, 1e-7 %% over 30 years", label) << code << 30 * n << L << CalcPayment(30 * n, n, L, 1e-7);
+        QTest::addRow("%s, payments a cent above the loan", label) << code << 12 * n << L << (L + 0.01) / (12 * n);
+        QTest::addRow("%s, payments a cent below the loan", label) << code << 12 * n << L << (L - 0.01) / (12 * n);
+        QTest::addRow("%s, one period at 30 %%", label) << code << 1 << L << CalcPayment(1, n, L, 30);
+        QTest::addRow("%s, payments total half the loan", label) << code << n << L << L / (2 * n);
+    }
+    QTest::addRow("Daily 365, 100 years at 30 %%") << 1 << 36500 << L << CalcPayment(36500, 365, L, 30);
+}
+
+void TestLoanMath::rateRoundTrip()
+{
+    QFETCH(int, code);
+    QFETCH(int, N);
+    QFETCH(double, L);
+    QFETCH(double, P);
+
+    const int n = PeriodsPerYear(code);
+    const double J = CalcRate(code, N, L, P);
+    QVERIFY2(near(CalcPayment(N, n, L, J), P, 1e-9), qPrintable(QString::number(J, 'g', 17)));
+    QVERIFY(near(CalcLoanAmount(N, n, P, J), L, 1e-9));
+    QVERIFY(near(SemiAnnualFromPeriodic(n, PeriodicFromSemiAnnual(n, J)), J, 1e-13));
+    QVERIFY(near(SemiAnnualFromPeriodic(n, PeriodicFromSemiAnnual(n, 8.75)), 8.75, 1e-15));
+}
+
+QTEST_APPLESS_MAIN(TestLoanMath)
+#include "tst_loanmath.moc"
