@@ -1,10 +1,11 @@
-#include <QApplication>
-#include <QLabel>
+#include "Application.h"
+#include "Main.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Corvale"));
-    placeholder.show();
-    return app.exec();
+    corvale::CorvaleApplication app(argc, argv);
+    corvale::CorvaleApplication::setApplicationName(QStringLiteral("Corvale"));
+    corvale::TfrmMain window;
+    window.show();
+    return corvale::CorvaleApplication::exec();
 }

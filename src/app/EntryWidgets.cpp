@@ -1,0 +1,139 @@
+#include "EntryWidgets.h"
+
+#include "ConversionError.h"
+#include "EntryFields.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+
+namespace corvale {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+} // namespace
+
+NumberEdit::NumberEdit(NumberField &field, QWidget *parent)
+    : QLineEdit(parent)
+    , m_field(field)
+    , m_background(palette().color(QPalette::Base))
+{
+    setText(field.text());
+    connect(&m_field, &NumberField::textChanged, this, &NumberEdit::showFieldText);
+    connect(this, &QLineEdit::textEdited, &m_field, &NumberField::setText);
+    connect(&m_field, &NumberField::textChanged, this, &NumberEdit::updateErrorState);
+    updateErrorState();
+}
+
+void NumberEdit::setBackground(const QColor &colour)
+{
+    m_background = colour;
+    applyColours();
+}
+
+void NumberEdit::showFieldText(const QString &text)
+{
+    if (QLineEdit::text() != text)
+        setText(text);
+}
+
+void NumberEdit::updateErrorState()
+{
+    bool inError = false;
+    try {
+        (void)m_field.value();
+    } catch (const ConversionError &) {
+        inError = true;
+    }
+    if (inError != m_inError) {
+        m_inError = inError;
+        applyColours();
+    }
+}
+
+void NumberEdit::applyColours()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, m_inError ? QColor(Qt::red) : m_background);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
+}
+
+void NumberEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool isCharacter = !typed.isEmpty() && typed.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isCharacter && !isReadOnly()) {
+        bool accepted = true;
+        for (QChar c : typed)
+            accepted = accepted && acceptsCharacter(c);
+        const int limit = maximumTypedLength();
+        if (limit > 0) {
+            const qsizetype after = text().size() - selectedText().size() + typed.size();
+            accepted = accepted && after <= limit;
+        }
+        if (!accepted) {
+            if (beepsOnRejectedKey())
+                QApplication::beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Only a move to another control of this window counts as leaving; the
+    // window losing activation or a pop-up opening does not.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        emit left();
+}
+
+MoneyEdit::MoneyEdit(MoneyField &field, QWidget *parent)
+    : NumberEdit(field, parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+bool MoneyEdit::acceptsCharacter(QChar c) const
+{
+    const RegionalSettings &rs = field().regionalSettings();
+    return isAsciiDigit(c) || c == rs.decimalSeparator || c == rs.thousandsSeparator
+        || rs.currencySymbol.contains(c);
+}
+
+void MoneyEdit::focusInEvent(QFocusEvent *event)
+{
+    NumberEdit::focusInEvent(event);
+    // Queued, so that the mouse press that brought the focus does not undo it.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
+}
+
+NumericEdit::NumericEdit(NumericField &field, QWidget *parent)
+    : NumberEdit(field, parent)
+    , m_numeric(field)
+{
+    setAlignment(Qt::AlignCenter);
+}
+
+bool NumericEdit::acceptsCharacter(QChar c) const
+{
+    return isAsciiDigit(c)
+        || (m_numeric.decimals() > 0 && c == field().regionalSettings().decimalSeparator);
+}
+
+} // namespace corvale

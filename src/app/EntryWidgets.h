@@ -1,0 +1,83 @@
+#pragma once
+// The panel's number entry widgets. Each wraps a field of the panel model and
+// keeps no number of its own: what the user types goes into the field as
+// text, what a builder writes into the field is shown. Leaving the widget for
+// another control of the window raises left(), on which the window
+// recalculates.
+
+#include <QColor>
+#include <QLineEdit>
+
+namespace corvale {
+
+class MoneyField;
+class NumberField;
+class NumericField;
+
+class NumberEdit : public QLineEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(NumberEdit)
+public:
+    NumberField &field() const { return m_field; }
+
+    // The colour the widget shows while its text is a number.
+    void setBackground(const QColor &colour);
+    QColor background() const { return m_background; }
+    // The field's text cannot be read as a number: red background, black text.
+    bool inError() const { return m_inError; }
+
+signals:
+    void left();
+
+protected:
+    NumberEdit(NumberField &field, QWidget *parent);
+
+    virtual bool acceptsCharacter(QChar c) const = 0;
+    virtual bool beepsOnRejectedKey() const { return false; }
+    // Longest text the user can type; 0 for no limit.
+    virtual int maximumTypedLength() const { return 0; }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showFieldText(const QString &text);
+    void updateErrorState();
+    void applyColours();
+
+    NumberField &m_field;
+    QColor m_background;
+    bool m_inError = false;
+};
+
+// Money through the currency mask: right-aligned, the whole text selected
+// with the caret at the end on entry, a rejected key beeps.
+class MoneyEdit final : public NumberEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(MoneyEdit)
+public:
+    static constexpr int MaskLength = 17;
+    MoneyEdit(MoneyField &field, QWidget *parent);
+
+protected:
+    bool acceptsCharacter(QChar c) const override;
+    bool beepsOnRejectedKey() const override { return true; }
+    int maximumTypedLength() const override { return MaskLength; }
+    void focusInEvent(QFocusEvent *event) override;
+};
+
+// Digits, and the decimal separator only when the field has decimals; centred.
+class NumericEdit final : public NumberEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(NumericEdit)
+public:
+    NumericEdit(NumericField &field, QWidget *parent);
+
+protected:
+    bool acceptsCharacter(QChar c) const override;
+
+private:
+    NumericField &m_numeric;
+};
+
+} // namespace corvale

@@ -1,0 +1,54 @@
+#pragma once
+// grdLS: draws the spread grid model; the user reads it and cannot change it.
+// Clicks and mouse moves are reported to the window, which restores the
+// highlight and sets the hint. The grid's hint is also shown as a tool tip
+// after a short pause.
+
+#include <QColor>
+#include <QFrame>
+#include <QPoint>
+#include <QTimer>
+
+namespace corvale {
+
+class SpreadGrid;
+
+class GridView final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY(GridView)
+public:
+    static constexpr int RowHeight = 18;
+    static constexpr int LineWidth = 1;
+    static constexpr int ToolTipDelayMs = 400;
+
+    GridView(const SpreadGrid &grid, QWidget *parent);
+
+    // Shown widths: the last column widens to fill the client width.
+    int shownColumnWidth(int column) const;
+    QRect cellRect(int column, int row) const;
+    // The cell under a point of the widget, or (-1, -1).
+    QPoint cellAt(const QPoint &position) const;
+    QColor cellBackground(int column, int row) const;
+    QColor cellTextColour(int column, int row) const;
+
+signals:
+    void clicked(int column, int row);
+    void mouseMoved(const QPoint &position);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showToolTip();
+
+    const SpreadGrid &m_grid;
+    QTimer m_toolTipTimer;
+    QPoint m_lastMouse;
+};
+
+} // namespace corvale

@@ -1,0 +1,98 @@
+#include "PanelControls.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace corvale {
+
+RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns, QWidget *parent)
+    : QGroupBox(title, parent)
+    , m_buttons(new QButtonGroup(this))
+    , m_columns(std::max(columns, 1))
+{
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), this);
+        m_buttons->addButton(button, i);
+        m_items.append(button);
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    arrangeItems();
+}
+
+void RadioGroup::arrangeItems()
+{
+    // Items share the space below the title evenly, row by row.
+    const int top = title().isEmpty() ? 3 : fontMetrics().height() + 1;
+    const QRect area(6, top, width() - 8, height() - top - 3);
+    const int count = itemCount();
+    const int rows = (count + m_columns - 1) / m_columns;
+    if (rows == 0)
+        return;
+    const int rowHeight = area.height() / rows;
+    const int columnWidth = area.width() / m_columns;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / m_columns;
+        const int column = i % m_columns;
+        m_items.at(i)->setGeometry(area.x() + column * columnWidth, area.y() + row * rowHeight, columnWidth,
+                                   rowHeight);
+    }
+}
+
+int RadioGroup::itemIndex() const
+{
+    return m_buttons->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < itemCount()) {
+        m_items.at(index)->setChecked(true);
+        return;
+    }
+    if (QAbstractButton *checked = m_buttons->checkedButton()) {
+        m_buttons->setExclusive(false);
+        checked->setChecked(false);
+        m_buttons->setExclusive(true);
+    }
+}
+
+FrequencyBox::FrequencyBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    // Completion would turn a typed letter into a whole list text; every
+    // keystroke must reach the frequency rule as typed.
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void FrequencyBox::showText(const QString &text)
+{
+    if (currentText() == text)
+        return;
+    const QSignalBlocker blocker(this);
+    const int item = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item >= 0)
+        setCurrentIndex(item);
+    setEditText(text);
+}
+
+void FrequencyBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        emit left();
+}
+
+} // namespace corvale

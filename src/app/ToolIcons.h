@@ -1,0 +1,13 @@
+#pragma once
+// Small pictures drawn in code for the tool bar and the window.
+
+#include <QIcon>
+
+namespace corvale {
+
+QIcon printIcon();
+QIcon resetIcon();
+QIcon exitIcon();
+QIcon programIcon();
+
+} // namespace corvale
