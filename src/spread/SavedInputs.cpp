@@ -95,12 +95,17 @@ SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
     const IniFile ini = IniFile::load(fileName).value_or(IniFile());
     SavedInputs saved;
     for (const NumberKey &k : kNumberKeys) {
-        const QString text = ini.value(kSection, QLatin1String(k.key)).value_or(QLatin1String(k.defaultText));
-        if (const auto number = ParseStoredNumber(text, rs)) {
+        // A missing key takes its default as a number: read as a stored text
+        // it would not convert where the decimal separator is not a point.
+        const double fallback = QByteArray(k.defaultText).toDouble();
+        const auto text = ini.value(kSection, QLatin1String(k.key));
+        if (!text) {
+            saved.inputs.*k.field = fallback;
+        } else if (const auto number = ParseStoredNumber(*text, rs)) {
             saved.inputs.*k.field = *number;
         } else {
-            saved.errors << InvalidFloatMessage(text);
-            saved.inputs.*k.field = QByteArray(k.defaultText).toDouble();
+            saved.errors << InvalidFloatMessage(*text);
+            saved.inputs.*k.field = fallback;
         }
     }
     saved.frequencyText = ini.value(kSection, kFrequencyKey).value_or(kFrequencyDefault);
