@@ -1,13 +1,201 @@
 #include "TableCommand.h"
 
+#include "Builders.h"
+#include "ConversionError.h"
+#include "LoanMath.h"
+#include "PanelModel.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+
 #include <cstdio>
+#include <optional>
 
 namespace corvale {
 
-int RunTableCommand(const QStringList &)
+namespace {
+
+const char *const kArithmeticFailure =
+    "Valid results cannot be calculated using\nthe variables you have entered.\n\n"
+    "Please try again with reasonable values.\n";
+const char *const kUnidentifiedFailure = "An unidentified error has occurred.\n";
+
+void printError(const QString &text)
 {
-    std::fputs("--table is not built yet\n", stderr);
-    return 2;
+    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+struct TableOptions {
+    int mode = PaymentMode;
+    double loan = 100000;
+    double rate = 8.75;
+    double term = 300;
+    double payment = 786.7;
+    QString frequency = QStringLiteral("Monthly 12");
+    int loanStep = 3;
+    int rateStep = 3;
+    int paymentStep = 3;
+    RegionalSettings regional = RegionalSettings::englishUnitedStates();
+};
+
+// Option values are plain C-locale numbers whatever --locale says.
+std::optional<double> numberOption(const QCommandLineParser &parser, const QString &name, double fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(parser.value(name), &ok);
+    if (!ok) {
+        printError(QStringLiteral("--%1 needs a number, not '%2'").arg(name, parser.value(name)));
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> itemOption(const QCommandLineParser &parser, const QString &name, int fallback, int last)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < 0 || value > last) {
+        printError(QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
+                       .arg(name)
+                       .arg(last)
+                       .arg(parser.value(name)));
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<TableOptions> parseOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const auto valued = [](const char *name, const char *description) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                                  QStringLiteral("value"));
+    };
+    parser.addOptions({
+        QCommandLineOption(QStringLiteral("table"), QStringLiteral("Print the spread grid as CSV.")),
+        valued("mode", "0 payments, 1 loans, 2 rates, 3 terms (default 0)"),
+        valued("loan", "loan amount (default 100000)"),
+        valued("rate", "quoted annual rate in percent (default 8.75)"),
+        valued("term", "term in payment periods (default 300)"),
+        valued("payment", "payment per period (default 786.7)"),
+        valued("frequency", "payment frequency, e.g. \"Monthly 12\" (the default)"),
+        valued("loan-step", "loan increment item 0..8 (default 3)"),
+        valued("rate-step", "rate increment item 0..7 (default 3)"),
+        valued("payment-step", "payment increment item 0..8 (default 3)"),
+        valued("locale", "regional settings, e.g. de_DE (default en_US)"),
+    });
+    if (!parser.parse(arguments)) {
+        printError(parser.errorText());
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return std::nullopt;
+    }
+
+    TableOptions options;
+    const auto mode = itemOption(parser, QStringLiteral("mode"), options.mode, 3);
+    const auto loan = numberOption(parser, QStringLiteral("loan"), options.loan);
+    const auto rate = numberOption(parser, QStringLiteral("rate"), options.rate);
+    const auto term = numberOption(parser, QStringLiteral("term"), options.term);
+    const auto payment = numberOption(parser, QStringLiteral("payment"), options.payment);
+    const auto loanStep = itemOption(parser, QStringLiteral("loan-step"), options.loanStep, 8);
+    const auto rateStep = itemOption(parser, QStringLiteral("rate-step"), options.rateStep, 7);
+    const auto paymentStep = itemOption(parser, QStringLiteral("payment-step"), options.paymentStep, 8);
+    if (!mode || !loan || !rate || !term || !payment || !loanStep || !rateStep || !paymentStep)
+        return std::nullopt;
+    options.mode = *mode;
+    options.loan = *loan;
+    options.rate = *rate;
+    options.term = *term;
+    options.payment = *payment;
+    options.loanStep = *loanStep;
+    options.rateStep = *rateStep;
+    options.paymentStep = *paymentStep;
+
+    if (parser.isSet(QStringLiteral("frequency"))) {
+        options.frequency = parser.value(QStringLiteral("frequency"));
+        if (!FrequencyCodeFromLabel(options.frequency.toStdString())) {
+            printError(QStringLiteral("unknown frequency '%1'").arg(options.frequency));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(QStringLiteral("locale"))) {
+        const QString name = parser.value(QStringLiteral("locale"));
+        const QLocale locale(name);
+        const bool plainC = name == u"C" || name == u"POSIX";
+        if (locale.language() == QLocale::C && !plainC) {
+            printError(QStringLiteral("unknown locale '%1'").arg(name));
+            return std::nullopt;
+        }
+        options.regional = RegionalSettings::fromLocale(locale);
+    }
+    return options;
+}
+
+} // namespace
+
+int RunTableCommand(const QStringList &arguments)
+{
+    const std::optional<TableOptions> options = parseOptions(arguments);
+    if (!options)
+        return 2;
+
+    PanelModel panel(options->regional);
+    panel.edtLoan.setValue(options->loan);
+    panel.edtInterest.setValue(options->rate);
+    panel.edtTerm.setValue(options->term);
+    panel.edtPayment.setValue(options->payment);
+    panel.setFrequencyText(options->frequency);
+    panel.rgCalculate = options->mode;
+    panel.CalculationMode = options->mode;
+    panel.rgLoan = options->loanStep;
+    panel.rgInterest = options->rateStep;
+    panel.rgPayments = options->paymentStep;
+    panel.grid.CleanGrid(options->mode);
+    try {
+        RecalculateSpread(panel, false);
+    } catch (const ArithmeticError &) {
+        std::fputs(kArithmeticFailure, stderr);
+        return 1;
+    } catch (const ConversionError &) {
+        std::fputs(kUnidentifiedFailure, stderr);
+        return 1;
+    }
+
+    QString out;
+    for (int row = 0; row < SpreadGrid::RowCount; ++row) {
+        for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
+            if (column > 0)
+                out += u',';
+            out += csvField(panel.grid.cell(column, row));
+        }
+        out += u'\n';
+    }
+    const QStringList centre{QStringLiteral("centre"),
+                             csvField(panel.edtPayment.text()),
+                             csvField(panel.edtLoan.text()),
+                             csvField(panel.edtInterest.text()),
+                             csvField(panel.edtTerm.text()),
+                             csvField(panel.edtTotalPaid.text()),
+                             csvField(panel.edtInterestPaid.text())};
+    out += centre.join(u',') + u'\n';
+    const QByteArray bytes = out.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 } // namespace corvale

@@ -1,0 +1,81 @@
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+// corvale-solve --table, run as users run it.
+class TestTableCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void table_data();
+    void table();
+};
+
+void TestTableCommand::table_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // "index:line" for lines of standard output; the error text for failures.
+    QTest::addColumn<QStringList>("expectedLines");
+    QTest::addColumn<QString>("expectedError");
+
+    QTest::newRow("defaults") << QStringList{}
+        << 0
+        << QStringList{"0: Loan / Rate,  7.25%,  7.75%,  8.25%,  8.75%,  9.25%,  9.75%,  10.25%",
+                       "6:\" $100,000\", $715.92, $747.32, $779.23, $811.61, $844.45, $877.71, $911.36",
+                       "12:centre,$811.61,\"$100,000.00\",8.750,300,\"$243,484.26\",\"$143,484.26\""}
+        << QString();
+    QTest::newRow("terms, first column without blank")
+        << QStringList{"--mode", "3", "--payment", "1000", "--payment-step", "8"}
+        << 0
+        << QStringList{"0: Loan / Pmt,  $400.00,  $600.00,  $800.00,\"  $1,000.00\",\"  $1,200.00\",\"  $1,400.00\",\"  $1,600.00\"",
+                       "6:\" $100,000\",0.00, 0.00, 316.17, 176.49, 127.29, 100.41, 83.17",
+                       "12:centre,\"$1,000.00\",\"$100,000.00\",8.750,176,\"$176,490.46\",\"$76,490.46\""}
+        << QString();
+    QTest::newRow("rates in German settings")
+        << QStringList{"--mode", "2", "--payment", "811.61", "--locale", "de_DE"}
+        << 0
+        << QStringList{"6: 100.000 €,\" 5,088%\",\" 6,364%\",\" 7,580%\",\" 8,750%\",\" 9,883%\",\" 10,987%\",\" 12,067%\"",
+                       "12:centre,\"811,61 €\",\"100.000,00 €\",\"8,750\",300,\"243.483,00 €\",\"143.483,00 €\""}
+        << QString();
+    QTest::newRow("arithmetic failure") << QStringList{"--rate", "-300"} << 1 << QStringList{}
+        << "Valid results cannot be calculated using\nthe variables you have entered.\n\n"
+           "Please try again with reasonable values.\n";
+    QTest::newRow("bad step") << QStringList{"--rate-step", "8"} << 2 << QStringList{}
+        << "corvale-solve: --rate-step needs a whole number from 0 to 7, not '8'\n";
+    QTest::newRow("unknown frequency") << QStringList{"--frequency", "monthly 12"} << 2
+        << QStringList{} << "corvale-solve: unknown frequency 'monthly 12'\n";
+}
+
+void TestTableCommand::table()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expectedLines);
+    QFETCH(QString, expectedError);
+    const QString program = QStringLiteral(CORVALE_BINARY_DIR "/tools/corvale-solve");
+    if (!QFileInfo::exists(program))
+        QFAIL("corvale-solve is not built");
+
+    QProcess process;
+    process.start(program, QStringList{QStringLiteral("--table")} + arguments);
+    QVERIFY(process.waitForFinished(30000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), expectedError);
+    QCOMPARE(process.exitCode(), exitCode);
+    if (exitCode != 0) {
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    const QStringList lines = out.split(u'\n');
+    QCOMPARE(lines.size(), 14); // 12 grid rows, the centre line, and the final newline
+    QVERIFY(lines.last().isEmpty());
+    for (int row = 0; row < 12; ++row)
+        QVERIFY(lines.at(row).count(u',') >= 7);
+    for (const QString &entry : expectedLines) {
+        const qsizetype colon = entry.indexOf(u':');
+        QCOMPARE(lines.at(entry.left(colon).toInt()), entry.mid(colon + 1));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTableCommand)
+#include "tst_tablecommand.moc"
