@@ -68,7 +68,11 @@ QString TermLabelText(double term, int frequencyCode, const RegionalSettings &rs
     if (frequencyCode < 0 || frequencyCode >= static_cast<int>(kLabelDivisors.size()))
         return {};
     const double years = term / kLabelDivisors[static_cast<std::size_t>(frequencyCode)];
-    const QString figure = FixedText(years, 2, 5, rs).left(10);
+    QString figure = FixedText(years, 2, 5, rs);
+    // The label has room for 10 characters; an exponent is never cut, as that
+    // would show a different number.
+    if (figure.size() > 10 && !figure.contains(u'E'))
+        figure.truncate(10);
     const QString one = QStringLiteral("1") + rs.decimalSeparator + QStringLiteral("00");
     return figure + (figure == one ? QStringLiteral(" year.") : QStringLiteral(" years."));
 }

@@ -133,7 +133,8 @@ void TestSpreadGrid::termLabel_data()
     QTest::newRow("zero") << 0.0 << 6 << "0.00 years.";
     QTest::newRow("constant counts 24") << 240.0 << 0 << "10.00 years.";
     QTest::newRow("176 monthly") << 176.0 << 6 << "14.67 years.";
-    QTest::newRow("general form cut to 10") << 1.23456789e12 << 9 << "1.2346E12 years.";
+    QTest::newRow("general form") << 1.23456789e12 << 9 << "1.2346E12 years.";
+    QTest::newRow("exponent never cut") << -1.23456789e104 << 9 << "-1.2346E104 years.";
     QTest::newRow("code outside table") << 360.0 << 10 << "";
 }
 
