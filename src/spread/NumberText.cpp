@@ -146,7 +146,7 @@ QString generalFromDecimal(Decimal d, int significant, const RegionalSettings &r
             out.append(QString::fromLatin1(d.digits.substr(1)));
         }
         out.append(u'E');
-        out.append(QString::number(d.point - 1)); // exponent digits are not regional
+        out.append(QString::fromStdString(std::to_string(d.point - 1))); // never regional
         return out;
     }
     out.append(integerPart(d));
