@@ -135,11 +135,31 @@ Shortfall annuityShortfall(Real N, Real d)
     return {value, slope};
 }
 
+// One safeguarded Newton step: the bracket [lo, hi] shrinks to d on the
+// side the sign of f says, and a step that leaves it becomes a bisection.
+// True when d is the root to full precision.
+bool newtonStep(Real &d, Real f, Real slope, bool rootAbove, Real &lo, Real &hi)
+{
+    if (f == 0)
+        return true;
+    (rootAbove ? lo : hi) = d;
+    const Real step = f / slope;
+    const Real precision = 2 * std::numeric_limits<Real>::epsilon() * std::fabs(d);
+    if (std::fabs(step) <= precision) {
+        d -= step;
+        return true;
+    }
+    d -= step;
+    if (!(d > lo && d < hi)) {
+        d = lo + (hi - lo) / 2;
+        return hi - lo <= precision;
+    }
+    return false;
+}
+
 // The root d = ln(1 + i) of P A(i) = L, for N > 0, L > 0, P > 0 and
-// D = P N - L != 0, given to full long double precision. Newton's method on
-// the concave, increasing B(d) - D/P, started left of the root, rises
-// monotonically to it; a bracket with bisection keeps it there whatever
-// rounding does.
+// D = P N - L != 0, to full long double precision, by Newton's method kept
+// inside a bracket known to hold the root.
 Real rateRoot(Real N, Real L, Real P, Real D)
 {
     const Real target = D / P;
@@ -152,25 +172,33 @@ Real rateRoot(Real N, Real L, Real P, Real D)
         // A(i) > (1 + i)^-N - 1 for i < 0, so the root lies above this.
         lo = -std::log1p(L / P) / N;
     }
-    // The tangent of the concave B at 0 stays above B: its crossing is left
-    // of the root, as is lo.
-    Real d = std::clamp(target / (N * (N + 1) / 2), lo, hi);
-    for (int k = 0; k < 300; ++k) {
-        const Shortfall s = annuityShortfall(N, d);
-        const Real g = s.value - target;
-        if (g == 0)
-            return d;
-        if (g < 0)
-            lo = d;
-        else
-            hi = d;
-        Real next = d - g / s.slope;
-        if (!(next > lo && next < hi))
-            next = lo + (hi - lo) / 2;
-        if (std::fabs(next - d) <= 2 * std::numeric_limits<Real>::epsilon() * std::fabs(next)
-            || !(next > lo && next < hi))
-            return next;
-        d = next;
+    constexpr int kSteps = 200;
+
+    if (std::fabs(D) < 1e-2L * P * N) {
+        // Near a zero rate: B(d) - D/P keeps its precision and is almost
+        // straight. The tangent of the concave B at 0 stays above B, so its
+        // crossing is left of the root and Newton rises monotonically.
+        Real d = std::clamp(target / (N * (N + 1) / 2), lo, hi);
+        for (int k = 0; k < kSteps; ++k) {
+            const Shortfall s = annuityShortfall(N, d);
+            if (newtonStep(d, s.value - target, s.slope, s.value < target, lo, hi))
+                break;
+        }
+        return d;
+    }
+
+    // Elsewhere ln A(d) is nearly straight at both ends and exact enough.
+    // Above a zero rate the root lies just under hi, where (1 + i)^-N
+    // hardly counts.
+    Real d = D > 0 ? hi : std::clamp(target / (N * (N + 1) / 2), lo, hi);
+    const Real logTarget = std::log(L / P);
+    for (int k = 0; k < kSteps; ++k) {
+        const Real em = std::expm1(d);
+        const Real A = -std::expm1(-N * d) / em;
+        const Real h = std::log(A) - logTarget;
+        const Real slope = (N * std::exp(-N * d) - A * (em + 1)) / em / A;
+        if (newtonStep(d, h, slope, h > 0, lo, hi))
+            break;
     }
     return d;
 }

@@ -126,7 +126,7 @@ void TestLoanMath::guardedInputs_data()
     QTest::newRow("rate, no term") << CalcRate(6, 0, 100000, 811.61) << 0.0;
     QTest::newRow("rate, no loan") << CalcRate(6, 300, 0, 811.61) << 0.0;
     QTest::newRow("rate, no payment") << CalcRate(6, 300, 100000, 0) << 0.0;
-    QTest::newRow("rate, payments equal the loan") << CalcRate(6, 300, 243483, 811.61) << 0.0;
+    QTest::newRow("rate, payments equal the loan") << CalcRate(6, 300, 243750, 812.5) << 0.0;
     QTest::newRow("rate, loan and payment of opposite signs")
         << CalcRate(6, 300, 100000, -811.61) << 0.0;
     QTest::newRow("rate, negative loan and payment")
