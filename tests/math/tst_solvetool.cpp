@@ -1,0 +1,166 @@
+// corvale-solve, run as a process: its results must be the solvers' own,
+// written so that they read back exactly, and bad input must be named by line.
+
+#include "LoanMath.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace corvale;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+const QString kTool = QStringLiteral(CORVALE_BINARY_DIR "/tools/corvale-solve");
+
+Run runTool(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(kTool, arguments);
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestSolveTool final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void results();
+    void fileArgument();
+    void malformed_data();
+    void malformed();
+    void bench();
+};
+
+void TestSolveTool::initTestCase()
+{
+    QVERIFY2(QFile::exists(kTool), "build the corvale-solve target first");
+}
+
+void TestSolveTool::results()
+{
+    const QByteArray input = "op,N,n,L,P,J\r\n"
+                             "payment,300,12,100000,,8.75\r\n"
+                             "loan,300,12,,811.61,8.75\r\n"
+                             "term,,12,100000,811.61,8.75\r\n"
+                             "rate,300,12,100000,811.61,\r\n"
+                             "rate,360,365,100000,289.71,\r\n"
+                             "rate,600,24,100000,400,\r\n"
+                             "\r\n"
+                             "payment,300,12,100000,,-200\r\n"
+                             "term, 1300 ,52, 100000 , 186.78 ,8.75\r\n";
+    const Run run = runTool({}, input);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.err.isEmpty());
+
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines[0], QByteArray("op,result"));
+    // 17 significant digits: the double itself, not a rounded display.
+    QCOMPARE(lines[1], QByteArray("payment,811.61420108618051"));
+    const double expected[] = {
+        CalcPayment(300, 12, 100000, 8.75), CalcLoanAmount(300, 12, 811.61, 8.75),
+        CalcTerm(12, 8.75, 811.61, 100000), CalcRate(6, 300, 100000, 811.61),
+        CalcRate(1, 360, 100000, 289.71),   CalcRate(5, 600, 100000, 400)};
+    const char *ops[] = {"payment", "loan", "term", "rate", "rate", "rate"};
+    for (int k = 0; k < 6; ++k) {
+        const QList<QByteArray> f = lines[k + 1].split(',');
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f[0], QByteArray(ops[k]));
+        QCOMPARE(std::strtod(f[1].constData(), nullptr), expected[k]);
+    }
+    QCOMPARE(lines[7], QByteArray("payment,error"));
+    QCOMPARE(std::strtod(lines[8].split(',').value(1).constData(), nullptr),
+             CalcTerm(52, 8.75, 186.78, 100000));
+}
+
+void TestSolveTool::fileArgument()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("op,N,n,L,P,J\nloan,25,1,,10132.33,8.75\n");
+    file.close();
+    Run run = runTool({file.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n').value(1).split(',').value(0), QByteArray("loan"));
+    QCOMPARE(std::strtod(run.out.split('\n').value(1).split(',').value(1).constData(), nullptr),
+             CalcLoanAmount(25, 1, 10132.33, 8.75));
+
+    run = runTool({file.fileName() + QStringLiteral(".missing")});
+    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.err.contains(".missing"));
+}
+
+void TestSolveTool::malformed_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray header = "op,N,n,L,P,J\n";
+    QTest::newRow("no header") << QByteArray("payment,300,12,100000,,8.75\n") << QByteArray("line 1:");
+    QTest::newRow("empty input") << QByteArray() << QByteArray("line 1:");
+    QTest::newRow("unknown op") << header + "payment,300,12,100000,,8.75\npay,300,12,100000,,8.75\n"
+                                << QByteArray("line 3:");
+    QTest::newRow("too few fields") << header + "rate,300,12,100000\n" << QByteArray("line 2:");
+    QTest::newRow("not a number") << header + "loan,300,12,,8l1.61,8.75\n" << QByteArray("line 2:");
+    QTest::newRow("missing rate") << header + "payment,300,12,100000,,\n" << QByteArray("line 2:");
+    QTest::newRow("fractional term for a payment")
+        << header + "payment,300.5,12,100000,,8.75\n" << QByteArray("line 2:");
+    QTest::newRow("no such frequency for a rate")
+        << header + "rate,300,13,100000,811.61,\n" << QByteArray("line 2:");
+    QTest::newRow("zero periods a year") << header + "term,,0,100000,811.61,8.75\n" << QByteArray("line 2:");
+    QTest::newRow("not finite") << header + "term,,12,inf,811.61,8.75\n" << QByteArray("line 2:");
+}
+
+void TestSolveTool::malformed()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, message);
+    const Run run = runTool({}, input);
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(!run.out.contains(','));
+}
+
+void TestSolveTool::bench()
+{
+    const Run run = runTool({QStringLiteral("--bench")},
+                            "op,N,n,L,P,J\n"
+                            "rate,300,12,100000,811.61,\n"
+                            "payment,300,12,100000,,8.75\n"
+                            "payment,300,12,100000,,-200\n"
+                            "term,,12,100000,811.61,8.75\n");
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QRegularExpression shape(QStringLiteral("^THROUGHPUT (payment|rate|term) [1-9][0-9]*$"));
+    for (const QByteArray &line : lines)
+        QVERIFY2(shape.match(QString::fromLatin1(line)).hasMatch(), line.constData());
+    QVERIFY(lines[0].startsWith("THROUGHPUT payment"));
+    QVERIFY(lines[1].startsWith("THROUGHPUT rate"));
+    QVERIFY(lines[2].startsWith("THROUGHPUT term"));
+}
+
+QTEST_GUILESS_MAIN(TestSolveTool)
+#include "tst_solvetool.moc"
