@@ -1,11 +1,8 @@
 #include "Application.h"
-#include "Main.h"
+#include "Startup.h"
 
 int main(int argc, char *argv[])
 {
     corvale::CorvaleApplication app(argc, argv);
-    corvale::CorvaleApplication::setApplicationName(QStringLiteral("Corvale"));
-    corvale::TfrmMain window;
-    window.show();
-    return corvale::CorvaleApplication::exec();
+    return corvale::RunProgram(app);
 }

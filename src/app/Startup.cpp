@@ -1,0 +1,160 @@
+#include "Startup.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Main.h"
+#include "SavedInputs.h"
+#include "SingleInstance.h"
+#include "SplashScreen.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QProxyStyle>
+
+namespace corvale {
+
+namespace {
+
+QString g_programDirectory;
+
+QString withSeparator(const QString &directory)
+{
+    QString path = QDir::fromNativeSeparators(directory);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+// Saves once, whichever way the window is closed (Exit, close button,
+// system menu, end of session), and never stops the close.
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(TfrmMain &window, const QString &programDirectory)
+        : QObject(&window)
+        , m_window(window)
+        , m_programDirectory(programDirectory)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Close && !m_saved) {
+            m_saved = true;
+            FormClose();
+        }
+        return false;
+    }
+
+private:
+    void FormClose()
+    {
+        // There is no help viewer of ours to tell to quit yet.
+        SaveValuesAtExit(m_window, m_programDirectory);
+    }
+
+    TfrmMain &m_window;
+    QString m_programDirectory;
+    bool m_saved = false;
+};
+
+class HintPauseStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QString ProgramDirectory()
+{
+    if (g_programDirectory.isEmpty())
+        g_programDirectory = withSeparator(QCoreApplication::applicationDirPath());
+    return g_programDirectory;
+}
+
+QString HelpFileName()
+{
+    return ProgramDirectory() + QStringLiteral("corvale.hlp");
+}
+
+void StartUp(TfrmMain &window, const QString &programDirectory)
+{
+    const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
+    const PanelModel &panel = window.panel();
+    const SavedInputs saved = ReadSavedInputs(fileName, panel.regionalSettings());
+    for (const QString &message : saved.errors)
+        Dialogs::current().error(&window, message);
+    window.LoadInputs(saved.inputs, saved.frequencyText);
+
+    new CloseWatcher(window, withSeparator(programDirectory));
+
+    // Outside any event handler, so failures of this first build end here.
+    try {
+        window.RecalculateSpread(&window);
+    } catch (const std::exception &failure) {
+        window.AppOnException(failure);
+    }
+}
+
+bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
+{
+    const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
+    const PanelModel &panel = window.panel();
+    QString error;
+    if (WriteSavedInputs(fileName, panel.loanInputs, panel.frequencyText(), panel.regionalSettings(), &error))
+        return true;
+    Dialogs::current().error(&window, error);
+    return false;
+}
+
+void ApplicationActivate()
+{
+    QWidget *target = QApplication::activeModalWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    target->raise();
+    target->activateWindow();
+}
+
+int RunProgram(CorvaleApplication &app)
+{
+    QPointer<TSplashScreen> splash = new TSplashScreen;
+    splash->start();
+
+    CorvaleApplication::setApplicationName(QLatin1String(ApplicationTitle));
+    CorvaleApplication::setApplicationDisplayName(QLatin1String(ApplicationTitle));
+
+    SingleInstance guard{QLatin1String(ApplicationTitle)};
+    if (!guard.tryToRun()) {
+        delete splash;
+        return 0;
+    }
+
+    CorvaleApplication::setStyle(new HintPauseStyle(CorvaleApplication::style()->name()));
+
+    TfrmMain window;
+    StartUp(window, ProgramDirectory());
+    guard.setWindow(&window);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            ApplicationActivate();
+    });
+
+    window.show();
+    if (splash)
+        splash->raise();
+    return CorvaleApplication::exec();
+}
+
+} // namespace corvale

@@ -1,0 +1,41 @@
+#pragma once
+// How Corvale starts and ends. The program entry shows the splash window,
+// lets only one instance run, creates the main window and hands it the saved
+// inputs; closing the main window writes them back. The saved inputs live in
+// "Corvale.ini" beside the program, so each copy of the program keeps its own.
+
+#include <QString>
+
+namespace corvale {
+
+class CorvaleApplication;
+class TfrmMain;
+
+inline constexpr auto ApplicationTitle = "Corvale";
+inline constexpr int HintPause = 400; // ms before a tooltip shows
+
+// The directory of the running program, ending with a separator.
+QString ProgramDirectory();
+// The help file in the program directory.
+QString HelpFileName();
+
+// Start-up after the main window is built: reads the saved inputs from
+// programDirectory into the panel, reporting each stored number that does
+// not convert (that number takes its default, and start-up goes on), arranges
+// for the inputs to be saved when the window closes and recalculates.
+void StartUp(TfrmMain &window, const QString &programDirectory);
+
+// Writes the window's inputs. When the file cannot be written, says so in an
+// error box naming the file and the reason and returns false; the caller
+// closes anyway, so a user can always quit.
+bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory);
+
+// Brings the program's active window (the main window or an open modal
+// window) to the front when the user comes back from another application.
+void ApplicationActivate();
+
+// The program entry: splash, single-instance guard, main window, event loop.
+// A second instance asks the first to come forward and returns 0 at once.
+int RunProgram(CorvaleApplication &app);
+
+} // namespace corvale

@@ -1,0 +1,300 @@
+#include "Application.h"
+#include "Dialogs.h"
+#include "EntryWidgets.h"
+#include "Main.h"
+#include "PanelControls.h"
+#include "Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvale;
+
+namespace {
+
+class RecordingDialogs final : public Dialogs {
+public:
+    void information(QWidget *, const QString &text) override { informations << text; }
+    void error(QWidget *, const QString &text) override { errors << text; }
+    QStringList informations;
+    QStringList errors;
+};
+
+bool writeFile(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text)
+{
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        seen += process.readAllStandardError();
+        if (seen.contains(text))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartWithoutFile();
+    void frequencyTextFromFile_data();
+    void frequencyTextFromFile();
+    void loanModeWorkThenRestart();
+    void garbageNumberStillCompletesStartUp();
+    void unwritableDirectoryStillCloses_data();
+    void unwritableDirectoryStillCloses();
+    void foreignFileKeptApartFromOurKeys();
+    void secondProcessBringsFirstForward();
+
+private:
+    QString iniName() const { return m_dir->filePath(QStringLiteral("Corvale.ini")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+};
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = RecordingDialogs();
+    Dialogs::install(&m_dialogs);
+}
+
+void TestStartup::cleanup()
+{
+    Dialogs::install(nullptr);
+}
+
+void TestStartup::firstStartWithoutFile()
+{
+    {
+        TfrmMain window;
+        StartUp(window, m_dir->path());
+        const TfrmMain::Controls &c = window.controls();
+        QCOMPARE(window.windowTitle(), QString("Corvale, 1.7.03"));
+        QCOMPARE(c.edtLoan->text(), QString("$100,000.00"));
+        QCOMPARE(c.edtInterest->text(), QString("8.750"));
+        QCOMPARE(c.edtTerm->text(), QString("300"));
+        QCOMPARE(c.cbFrequency->currentText(), QString("Monthly 12"));
+        QCOMPARE(window.panel().loanInputs.Frequency, 6);
+        QCOMPARE(c.lblTerm->text(), QString("25.00 years."));
+        QCOMPARE(c.edtPayment->text(), QString("$811.61"));
+        QCOMPARE(window.panel().CalculationMode, 0);
+        QVERIFY(window.panel().printingAllowed());
+        QVERIFY(m_dialogs.errors.isEmpty());
+        QVERIFY(!QFile::exists(iniName()));
+
+        window.show();
+        QVERIFY(window.close());
+    }
+    // Payment is the value the last build found before writing its result.
+    QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\n"
+                                             "Loan=100000\n"
+                                             "Interest=8.75\n"
+                                             "Term=300\n"
+                                             "Payment=786.7\n"
+                                             "Frequency=Monthly 12\n"));
+    QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+void TestStartup::frequencyTextFromFile_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("termLabel");
+
+    // Code 0 counts 24 periods a year in the term label.
+    QTest::newRow("Constant") << "Constant" << 0 << "12.50 years.";
+    QTest::newRow("text outside the list") << "Fortnightly" << 0 << "12.50 years.";
+    QTest::newRow("list text") << "Quarterly 4" << 7 << "75.00 years.";
+}
+
+void TestStartup::frequencyTextFromFile()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, code);
+    QFETCH(QString, termLabel);
+    QVERIFY(writeFile(iniName(), "[LastValues]\nFrequency=" + stored.toUtf8() + "\n"));
+    {
+        TfrmMain window;
+        StartUp(window, m_dir->path());
+        QCOMPARE(window.controls().cbFrequency->currentText(), stored);
+        QCOMPARE(window.panel().frequencyText(), stored);
+        QCOMPARE(window.panel().loanInputs.Frequency, code);
+        QCOMPARE(window.controls().lblTerm->text(), termLabel);
+        window.close();
+    }
+    // Written back unchanged, in its place in the file.
+    QVERIFY2(readFile(iniName()).startsWith("[LastValues]\nFrequency=" + stored.toUtf8() + "\nLoan=100000\n"),
+             readFile(iniName()));
+    QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+void TestStartup::loanModeWorkThenRestart()
+{
+    double lastLoan = 0;
+    {
+        TfrmMain window;
+        StartUp(window, m_dir->path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const TfrmMain::Controls &c = window.controls();
+        c.rgCalculate->item(1)->click();
+        QCOMPARE(window.panel().CalculationMode, 1);
+
+        c.edtPayment->setFocus();
+        c.edtPayment->selectAll();
+        QTest::keyClicks(c.edtPayment, "1000");
+        c.edtTerm->setFocus();
+        QTRY_COMPARE(window.panel().loanInputs.Payment, 1000.0);
+        lastLoan = window.panel().loanInputs.Loan;
+        // The loan the last build found, not the one it wrote.
+        QVERIFY(lastLoan != window.panel().edtLoan.value());
+        window.close();
+    }
+    TfrmMain window;
+    StartUp(window, m_dir->path());
+    QCOMPARE(window.panel().CalculationMode, 0);
+    QCOMPARE(window.controls().rgCalculate->itemIndex(), 0);
+    QCOMPARE(window.panel().edtLoan.value(), std::round(lastLoan * 100) / 100);
+    QCOMPARE(window.panel().edtPayment.value() > 0, true);
+    QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+void TestStartup::garbageNumberStillCompletesStartUp()
+{
+    QVERIFY(writeFile(iniName(), "[LastValues]\r\nLoan=lots\r\nInterest=9.5\r\nTerm=\r\n"));
+    {
+        TfrmMain window;
+        StartUp(window, m_dir->path());
+        QCOMPARE(m_dialogs.errors, (QStringList{"'lots' is not a valid floating point value",
+                                                "'' is not a valid floating point value"}));
+        QCOMPARE(window.controls().edtLoan->text(), QString("$100,000.00"));
+        QCOMPARE(window.controls().edtInterest->text(), QString("9.500"));
+        QCOMPARE(window.controls().edtTerm->text(), QString("300"));
+        // The first build ran with the defaults in place of the bad numbers.
+        QCOMPARE(window.controls().lblTerm->text(), QString("25.00 years."));
+        QCOMPARE(window.panel().loanInputs.Interest, 9.5);
+        QVERIFY(window.panel().edtPayment.value() > 811.61);
+        window.close();
+    }
+    QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\r\nLoan=100000\r\nInterest=9.5\r\nTerm=300\r\n"
+                                             "Payment=786.7\r\nFrequency=Monthly 12\r\n"));
+}
+
+void TestStartup::unwritableDirectoryStillCloses_data()
+{
+    QTest::addColumn<QString>("programDirectory");
+    // Root ignores permission bits; these places no user can write to.
+    QTest::newRow("directory removed") << "gone";
+    QTest::newRow("directory is a file") << "plain";
+}
+
+void TestStartup::unwritableDirectoryStillCloses()
+{
+    QFETCH(QString, programDirectory);
+    QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
+    const QString directory = m_dir->filePath(programDirectory);
+    TfrmMain window;
+    StartUp(window, directory);
+    window.show();
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    const QString expected =
+        "Unable to write to " + QDir::toNativeSeparators(directory + "/Corvale.ini") + ": ";
+    QVERIFY2(m_dialogs.errors.first().startsWith(expected), qPrintable(m_dialogs.errors.first()));
+    QVERIFY(m_dialogs.errors.first().size() > expected.size());
+}
+
+void TestStartup::foreignFileKeptApartFromOurKeys()
+{
+    QVERIFY(writeFile(iniName(), "; settings\r\n[Window]\r\nLeft=10\r\n\r\n[LastValues]\r\nloan=250000\r\n"
+                                 "Colour=blue, green\r\n"));
+    {
+        TfrmMain window;
+        StartUp(window, m_dir->path());
+        QCOMPARE(window.controls().edtLoan->text(), QString("$250,000.00"));
+        window.close();
+    }
+    QCOMPARE(readFile(iniName()), QByteArray("; settings\r\n[Window]\r\nLeft=10\r\n\r\n[LastValues]\r\n"
+                                             "loan=250000\r\nColour=blue, green\r\nInterest=8.75\r\n"
+                                             "Term=300\r\nPayment=786.7\r\nFrequency=Monthly 12\r\n"));
+}
+
+void TestStartup::secondProcessBringsFirstForward()
+{
+    const QString built = QStringLiteral(CORVALE_BINARY_DIR "/src/app/corvale");
+    QVERIFY2(QFile::exists(built), "build the corvale target first");
+    // The program keeps its inputs beside itself, so it runs from a copy.
+    const QString program = m_dir->filePath("corvale");
+    QVERIFY(QFile::copy(built, program));
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "corvale.instance.info=true");
+    env.insert("TMPDIR", locks.path()); // away from any Corvale the user runs
+    const auto start = [&](QProcess &process) {
+        process.setProcessEnvironment(env);
+        process.start(program, {});
+    };
+
+    QProcess first;
+    QByteArray firstLog;
+    start(first);
+    QVERIFY(waitForText(first, firstLog, "corvale.instance: listening"));
+
+    QProcess second;
+    start(second);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().contains("another instance runs"));
+    QVERIFY(waitForText(first, firstLog, "corvale.instance: asked to come forward"));
+    QVERIFY(!QFile::exists(iniName()));
+
+    // A crash leaves its lock behind; the next start is not blocked by it.
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QProcess third;
+    QByteArray thirdLog;
+    start(third);
+    QVERIFY(waitForText(third, thirdLog, "corvale.instance: listening"));
+    third.kill();
+    QVERIFY(third.waitForFinished());
+}
+
+int main(int argc, char *argv[])
+{
+    CorvaleApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
