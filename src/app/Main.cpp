@@ -158,11 +158,13 @@ void TfrmMain::createPanel(QWidget *client)
     caption(QStringLiteral("Loan Variables:"), panel, QRect(60, 2, 100, 13));
 
     c.edtLoan = new MoneyEdit(m_panel.edtLoan, panel);
+    c.edtLoan->setObjectName(QStringLiteral("edtLoan"));
     c.edtLoan->setGeometry(60, 21, FieldWidth, FieldHeight);
     setHint(c.edtLoan, QStringLiteral(" Enter the amount of the loan"));
     fieldCaption(QStringLiteral("Loan"), panel, 60, 21, 54);
 
     c.cbFrequency = new FrequencyBox(panel);
+    c.cbFrequency->setObjectName(QStringLiteral("cbFrequency"));
     c.cbFrequency->addItems({QStringLiteral("Daily 365"), QStringLiteral("Daily 360"), QStringLiteral("Weekly 52"),
                              QStringLiteral("Biweekly 26"), QStringLiteral("Bimonthly 24"),
                              QStringLiteral("Monthly 12"), QStringLiteral("Quarterly 4"),
@@ -173,17 +175,20 @@ void TfrmMain::createPanel(QWidget *client)
     fieldCaption(QStringLiteral("Frequency"), panel, 60, 47, 54);
 
     c.edtTerm = new NumericEdit(m_panel.edtTerm, panel);
+    c.edtTerm->setObjectName(QStringLiteral("edtTerm"));
     c.edtTerm->setGeometry(60, 73, FieldWidth, FieldHeight);
     setHint(c.edtTerm, QStringLiteral("Enter the number of payment periods ..."));
     c.lblPeriods = fieldCaption(QStringLiteral("Periods"), panel, 60, 73, 54);
     setHint(c.lblPeriods, QStringLiteral("Periods are the number of payments you make at the selected frequency."));
 
     c.edtInterest = new NumericEdit(m_panel.edtInterest, panel);
+    c.edtInterest->setObjectName(QStringLiteral("edtInterest"));
     c.edtInterest->setGeometry(60, 99, FieldWidth, FieldHeight);
     setHint(c.edtInterest, QStringLiteral(" Enter the interest rate"));
     fieldCaption(QStringLiteral("Rate"), panel, 60, 99, 54);
 
     c.edtPayment = new MoneyEdit(m_panel.edtPayment, panel);
+    c.edtPayment->setObjectName(QStringLiteral("edtPayment"));
     c.edtPayment->setGeometry(60, 125, FieldWidth, FieldHeight);
     c.edtPayment->setBackground(CalculatedColour);
     c.edtPayment->setFocusPolicy(Qt::ClickFocus);
@@ -191,6 +196,7 @@ void TfrmMain::createPanel(QWidget *client)
     fieldCaption(QStringLiteral("Payment"), panel, 60, 125, 54);
 
     c.edtTotalPaid = new MoneyEdit(m_panel.edtTotalPaid, panel);
+    c.edtTotalPaid->setObjectName(QStringLiteral("edtTotalPaid"));
     c.edtTotalPaid->setGeometry(284, 125, WideFieldWidth, FieldHeight);
     c.edtTotalPaid->setBackground(CalculatedColour);
     c.edtTotalPaid->setFocusPolicy(Qt::ClickFocus);
@@ -198,6 +204,7 @@ void TfrmMain::createPanel(QWidget *client)
     fieldCaption(QStringLiteral("Total Amount Paid"), panel, 284, 125, 100);
 
     c.edtInterestPaid = new MoneyEdit(m_panel.edtInterestPaid, panel);
+    c.edtInterestPaid->setObjectName(QStringLiteral("edtInterestPaid"));
     c.edtInterestPaid->setGeometry(496, 125, WideFieldWidth, FieldHeight);
     c.edtInterestPaid->setBackground(CalculatedColour);
     c.edtInterestPaid->setFocusPolicy(Qt::ClickFocus);
@@ -208,6 +215,7 @@ void TfrmMain::createPanel(QWidget *client)
                                    {QStringLiteral("PMT (P && I)"), QStringLiteral("Loans"), QStringLiteral("Rates"),
                                     QStringLiteral("Periods")},
                                    1, panel);
+    c.rgCalculate->setObjectName(QStringLiteral("rgCalculate"));
     c.rgCalculate->setGeometry(165, 15, 102, 78);
     c.rgCalculate->setItemIndex(m_panel.rgCalculate);
     setHint(c.rgCalculate,
@@ -218,6 +226,7 @@ void TfrmMain::createPanel(QWidget *client)
                                QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("2500"),
                                QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")},
                               3, panel);
+    c.rgLoan->setObjectName(QStringLiteral("rgLoan"));
     c.rgLoan->setGeometry(LeftGroupX, 15, 150, 78);
     c.rgLoan->setItemIndex(m_panel.rgLoan);
     setHint(c.rgLoan, QStringLiteral(" Click the radio button of the loan amount increment to use for calculations"));
@@ -227,6 +236,7 @@ void TfrmMain::createPanel(QWidget *client)
                                    QStringLiteral("1/2's"), QStringLiteral("5/8's"), QStringLiteral("3/4's"),
                                    QStringLiteral("7/8's"), QStringLiteral("1 %")},
                                   3, panel);
+    c.rgInterest->setObjectName(QStringLiteral("rgInterest"));
     c.rgInterest->setGeometry(RightGroupX, 15, 150, 78);
     c.rgInterest->setItemIndex(m_panel.rgInterest);
     setHint(c.rgInterest,
@@ -237,23 +247,29 @@ void TfrmMain::createPanel(QWidget *client)
                                    QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("125"),
                                    QStringLiteral("150"), QStringLiteral("175"), QStringLiteral("200")},
                                   3, panel);
+    c.rgPayments->setObjectName(QStringLiteral("rgPayments"));
     c.rgPayments->setGeometry(276, 15, 150, 78);
     c.rgPayments->setItemIndex(m_panel.rgPayments);
     c.rgPayments->hide();
     setHint(c.rgPayments, QStringLiteral(" Click the radio button of the payment increment to use for calculations"));
 
     c.lblLeft = caption(QStringLiteral("Increment Loan Amounts By:"), panel, QRect(LeftGroupX, 2, 160, 13));
+    c.lblLeft->setObjectName(QStringLiteral("lblLeft"));
     c.lblRight = caption(QStringLiteral("Increment Interest Rates By:"), panel, QRect(RightGroupX, 2, 160, 13));
+    c.lblRight->setObjectName(QStringLiteral("lblRight"));
 
     c.Label6 = caption(QStringLiteral("Term of Loan is"), panel, QRect(194, 101, 90, 16));
+    c.Label6->setObjectName(QStringLiteral("Label6"));
     c.Label6->setFont(termFont());
     c.lblTerm = caption(m_panel.termLabel(), panel, QRect(285, 101, 160, 16));
+    c.lblTerm->setObjectName(QStringLiteral("lblTerm"));
     c.lblTerm->setFont(termFont());
 }
 
 void TfrmMain::createGrid(QWidget *client)
 {
     m_controls.grdLS = new GridView(m_panel.grid, client);
+    m_controls.grdLS->setObjectName(QStringLiteral("grdLS"));
     m_controls.grdLS->setGeometry(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight);
     setHint(m_controls.grdLS, GridHints.at(0));
 }
@@ -282,6 +298,7 @@ void TfrmMain::createStatusBar()
     QPalette colours = text->palette();
     colours.setColor(QPalette::WindowText, colours.color(QPalette::Highlight));
     text->setPalette(colours);
+    text->setObjectName(QStringLiteral("StatusBar1"));
     bar->addWidget(text, 1);
     m_controls.StatusBar1 = text;
 }

@@ -21,6 +21,17 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
         m_items.append(button);
     }
     connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+    connect(m_buttons, &QButtonGroup::idToggled, this, &RadioGroup::updateTabStop);
+    updateTabStop();
+}
+
+void RadioGroup::updateTabStop()
+{
+    // Tab enters a group at its selected item (the first when none is selected);
+    // the arrow keys move between the items.
+    const int stop = std::max(itemIndex(), 0);
+    for (int i = 0; i < itemCount(); ++i)
+        m_items.at(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioGroup::resizeEvent(QResizeEvent *event)
@@ -63,6 +74,7 @@ void RadioGroup::setItemIndex(int index)
         m_buttons->setExclusive(false);
         checked->setChecked(false);
         m_buttons->setExclusive(true);
+        updateTabStop();
     }
 }
 

@@ -34,6 +34,7 @@ signals:
 
 private:
     void arrangeItems();
+    void updateTabStop();
 
     QButtonGroup *m_buttons;
     QList<QRadioButton *> m_items;

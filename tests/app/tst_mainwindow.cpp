@@ -1,0 +1,757 @@
+#include "Application.h"
+#include "ConversionError.h"
+#include "Dialogs.h"
+#include "EntryWidgets.h"
+#include "GridView.h"
+#include "LoanMath.h"
+#include "Main.h"
+#include "PanelControls.h"
+#include "SpreadGrid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+using namespace corvale;
+
+namespace {
+
+// Throws from its event handler, as a builder does deep inside one.
+class Thrower final : public QObject {
+public:
+    explicit Thrower(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            m_fail();
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> m_fail;
+};
+
+class RecordingDialogs final : public Dialogs {
+public:
+    void information(QWidget *, const QString &text) override { informations.append(text); }
+    void error(QWidget *, const QString &text) override { errors.append(text); }
+    QStringList informations;
+    QStringList errors;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void tabOrder();
+    void leavingAFieldRecalculates_data();
+    void leavingAFieldRecalculates();
+    void keysTheFieldsRefuse_data();
+    void keysTheFieldsRefuse();
+    void moneyFieldSelectsItsTextOnEntry();
+    void unreadableTextIsReportedAndShownInRed();
+    void frequencyText_data();
+    void frequencyText();
+    void termLabel_data();
+    void termLabel();
+    void modeSwitch_data();
+    void modeSwitch();
+    void incrementClickRecalculates();
+    void resetFromRatesMode();
+    void arithmeticFailureRestoresInputs_data();
+    void arithmeticFailureRestoresInputs();
+    void failureWhileRecoveringReportsAndStops();
+    void everyFailureLeavingAnEventEndsInTheHandler_data();
+    void everyFailureLeavingAnEventEndsInTheHandler();
+    void gridColours();
+    void gridClickKeepsTheHighlight_data();
+    void gridClickKeepsTheHighlight();
+    void gridHint_data();
+    void gridHint();
+    void statusBarFollowsTheMouse();
+    void activationFocus();
+
+private:
+    const TfrmMain::Controls &c() const { return m_window->controls(); }
+    void typeInto(QWidget *control, const QString &text);
+    void leave(QWidget *control);
+    void paste(QWidget *control, const QString &text);
+    void chooseFrequency(const QString &text);
+    void clickItem(RadioGroup *group, int index);
+    void moveMouseTo(QWidget *control, QPoint position = {});
+
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dialogs = RecordingDialogs();
+    Dialogs::install(&m_dialogs);
+    m_window = std::make_unique<TfrmMain>(RegionalSettings::englishUnitedStates());
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The pointer enters the window over the tool bar strip, which has no hint.
+    QTest::mouseMove(m_window->windowHandle(), QPoint(300, 10));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    Dialogs::install(nullptr);
+}
+
+// Clicks into the control, replaces its whole text by typing, and stays there.
+void TestMainWindow::typeInto(QWidget *control, const QString &text)
+{
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTRY_VERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control, text);
+}
+
+void TestMainWindow::leave(QWidget *control)
+{
+    QTest::keyClick(control, Qt::Key_Tab);
+    QVERIFY(!control->hasFocus());
+}
+
+void TestMainWindow::paste(QWidget *control, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTRY_VERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+}
+
+// What choosing an item of the drop-down list does to the box.
+void TestMainWindow::chooseFrequency(const QString &text)
+{
+    const int item = c().cbFrequency->findText(text);
+    QVERIFY2(item >= 0, qPrintable(text));
+    c().cbFrequency->setFocus(Qt::MouseFocusReason);
+    c().cbFrequency->setCurrentIndex(item);
+    emit c().cbFrequency->activated(item);
+}
+
+void TestMainWindow::clickItem(RadioGroup *group, int index)
+{
+    QTest::mouseClick(group->item(index), Qt::LeftButton);
+    QCOMPARE(group->itemIndex(), index);
+}
+
+// A real pointer move through the window, so that enter and leave happen.
+void TestMainWindow::moveMouseTo(QWidget *control, QPoint position)
+{
+    if (position.isNull())
+        position = control->rect().center();
+    const QPoint inWindow = control->mapTo(m_window.get(), position);
+    QTest::mouseMove(m_window->windowHandle(), inWindow);
+    QCoreApplication::processEvents();
+}
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(m_window->windowTitle(), QString("Corvale, 1.7.03"));
+    QCOMPARE(m_window->size(), QSize(612, 434));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+    QCOMPARE(c().StatusBar1->text(), TfrmMain::WelcomeText);
+    QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
+    QCOMPARE(c().cbFrequency->count(), 9);
+    QCOMPARE(c().edtTerm->text(), QString("360"));
+    QCOMPARE(c().edtInterest->text(), QString("8.750"));
+    QCOMPARE(c().lblTerm->text(), QString("30.00 years."));
+    QCOMPARE(c().Label6->text(), QString("Term of Loan is"));
+    QVERIFY(c().lblTerm->font().bold());
+    QCOMPARE(c().lblTerm->font().pixelSize(), 12);
+    QCOMPARE(m_window->font().pixelSize(), 11);
+
+    // The first recalculation has run and shows the model's results.
+    const PanelModel &panel = m_window->panel();
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
+    QCOMPARE(panel.grid.cell(4, 6).trimmed(), c().edtPayment->text());
+    QCOMPARE(c().edtTotalPaid->text(), panel.edtTotalPaid.text());
+    QVERIFY(c().btnPrint->isEnabled());
+    QVERIFY(m_window->actions().print->isEnabled());
+
+    // Design state: start hints and captions, payment yellow but not locked.
+    QCOMPARE(c().lblLeft->text(), QString("Increment Loan Amounts By:"));
+    QCOMPARE(c().lblRight->text(), QString("Increment Interest Rates By:"));
+    QCOMPARE(c().edtLoan->statusTip(), QString(" Enter the amount of the loan"));
+    QCOMPARE(c().edtPayment->background(), QColor(Qt::yellow));
+    QVERIFY(!c().edtPayment->isReadOnly());
+    QVERIFY(c().rgLoan->isVisible() && c().rgInterest->isVisible() && !c().rgPayments->isVisible());
+    QCOMPARE(c().rgPayments->pos(), QPoint(276, 15));
+    QCOMPARE(c().rgCalculate->item(0)->text(), QString("PMT (P && I)"));
+}
+
+void TestMainWindow::tabOrder()
+{
+    c().edtLoan->setFocus(Qt::OtherFocusReason);
+    const QList<QWidget *> expected{c().cbFrequency, c().edtTerm, c().edtInterest,
+                                    c().rgInterest->item(3), c().rgLoan->item(3), c().rgCalculate->item(0)};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void TestMainWindow::leavingAFieldRecalculates_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("termLabel");
+
+    QTest::newRow("loan doubled") << "edtLoan" << "200000" << "$1,551.26" << "30.00 years.";
+    QTest::newRow("term 300") << "edtTerm" << "300" << "$811.61" << "25.00 years.";
+    QTest::newRow("rate 10") << "edtInterest" << "10" << "$862.67" << "30.00 years.";
+}
+
+void TestMainWindow::leavingAFieldRecalculates()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, payment);
+    QFETCH(QString, termLabel);
+
+    auto *edit = m_window->findChild<NumberEdit *>(field);
+    QVERIFY(edit);
+    typeInto(edit, typed);
+    // Typing alone does not recalculate.
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
+    leave(edit);
+    QCOMPARE(c().edtPayment->text(), payment);
+    QCOMPARE(m_window->panel().grid.cell(4, 6).trimmed(), payment);
+    QCOMPARE(c().lblTerm->text(), termLabel);
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::keysTheFieldsRefuse_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("term: digits only") << "edtTerm" << "1a2-3.4" << "1234";
+    QTest::newRow("rate: one decimal separator kind") << "edtInterest" << "-7.5x" << "7.5";
+    QTest::newRow("money: no letters or minus") << "edtLoan" << "-1a2,500.5" << "12,500.5";
+    QTest::newRow("money: currency symbol allowed") << "edtLoan" << "$99" << "$99";
+    QTest::newRow("money: mask length") << "edtLoan" << "123456789012345678901" << "12345678901234567";
+}
+
+void TestMainWindow::keysTheFieldsRefuse()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    auto *edit = m_window->findChild<NumberEdit *>(field);
+    QVERIFY(edit);
+    typeInto(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    // The model holds what the widget shows, as typed.
+    QCOMPARE(edit->field().text(), shown);
+}
+
+void TestMainWindow::moneyFieldSelectsItsTextOnEntry()
+{
+    c().edtTerm->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(c().edtLoan, Qt::LeftButton, {}, QPoint(10, 5));
+    QTRY_COMPARE(c().edtLoan->selectedText(), c().edtLoan->text());
+    QCOMPARE(c().edtLoan->cursorPosition(), c().edtLoan->text().size());
+    QTest::keyClicks(c().edtLoan, "5");
+    QCOMPARE(c().edtLoan->text(), QString("5"));
+}
+
+void TestMainWindow::unreadableTextIsReportedAndShownInRed()
+{
+    paste(c().edtLoan, "12abc");
+    QVERIFY(c().edtLoan->inError());
+    QCOMPARE(c().edtLoan->palette().color(QPalette::Base), QColor(Qt::red));
+    QCOMPARE(c().edtLoan->palette().color(QPalette::Text), QColor(Qt::black));
+    leave(c().edtLoan);
+    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::UnidentifiedFailureText});
+    // Nothing is reset; only printing is refused until a build completes.
+    QCOMPARE(c().edtLoan->text(), QString("12abc"));
+    QVERIFY(!c().btnPrint->isEnabled());
+    QVERIFY(!m_window->actions().print->isEnabled());
+
+    // Going back into the field leaves another one: the same failure again.
+    typeInto(c().edtLoan, "100000");
+    QCOMPARE(m_dialogs.informations.size(), 2);
+    QVERIFY(!c().edtLoan->inError());
+    QCOMPARE(c().edtLoan->palette().color(QPalette::Base), c().edtLoan->background());
+    leave(c().edtLoan);
+    QCOMPARE(m_dialogs.informations.size(), 2);
+    QVERIFY(c().btnPrint->isEnabled());
+}
+
+void TestMainWindow::frequencyText_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("termLabel");
+
+    QTest::newRow("choose Quarterly") << "120" << "choose" << "Quarterly 4" << "Quarterly 4" << 7 << "30.00 years.";
+    QTest::newRow("choose Daily 365") << "10950" << "choose" << "Daily 365" << "Daily 365" << 1 << "30.00 years.";
+    QTest::newRow("typed letter") << "360" << "type" << "Q" << "Monthly 12" << 6 << "30.00 years.";
+    QTest::newRow("typed list text") << "360" << "type" << "Weekly 52" << "Monthly 12" << 6 << "30.00 years.";
+    QTest::newRow("pasted Constant") << "240" << "paste" << "Constant" << "Constant" << 0 << "10.00 years.";
+    QTest::newRow("pasted wrong case") << "240" << "paste" << "constant" << "Monthly 12" << 6 << "20.00 years.";
+    QTest::newRow("pasted list text") << "104" << "paste" << "Biweekly 26" << "Biweekly 26" << 4 << "4.00 years.";
+}
+
+void TestMainWindow::frequencyText()
+{
+    QFETCH(QString, term);
+    QFETCH(QString, action);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(int, code);
+    QFETCH(QString, termLabel);
+
+    typeInto(c().edtTerm, term);
+    leave(c().edtTerm);
+    const QString paymentBefore = c().edtPayment->text();
+
+    if (action == "choose")
+        chooseFrequency(input);
+    else if (action == "type")
+        typeInto(c().cbFrequency, input);
+    else
+        paste(c().cbFrequency, input);
+
+    // Recalculated at once, without leaving the box.
+    QCOMPARE(c().cbFrequency->currentText(), shown);
+    QCOMPARE(m_window->panel().frequencyText(), shown);
+    QCOMPARE(m_window->panel().loanInputs.Frequency, code);
+    QCOMPARE(c().lblTerm->text(), termLabel);
+    if (code != 6)
+        QVERIFY(c().edtPayment->text() != paymentBefore);
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::termLabel_data()
+{
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("one year") << "Monthly 12" << "12" << "1.00 year.";
+    QTest::newRow("13 months") << "Monthly 12" << "13" << "1.08 years.";
+    QTest::newRow("11 months") << "Monthly 12" << "11" << "0.92 years.";
+    QTest::newRow("300 days") << "Daily 365" << "300" << "0.82 years.";
+    QTest::newRow("one annual period") << "Annually 1" << "1" << "1.00 year.";
+}
+
+void TestMainWindow::termLabel()
+{
+    QFETCH(QString, frequency);
+    QFETCH(QString, term);
+    QFETCH(QString, label);
+
+    chooseFrequency(frequency);
+    typeInto(c().edtTerm, term);
+    leave(c().edtTerm);
+    QCOMPARE(c().lblTerm->text(), label);
+}
+
+void TestMainWindow::modeSwitch_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("calculated");
+    QTest::addColumn<QString>("calculatedHint");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("leftCaption");
+    QTest::addColumn<QString>("rightCaption");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("corner");
+
+    QTest::newRow("payments") << 0 << "edtPayment" << "Calculated Payment Amount" << "rgLoan" << "rgInterest"
+                              << "rgPayments" << "Increment Loan Amounts By" << "Increment Interest Rates By"
+                              << "edtLoan" << " Loan / Rate";
+    QTest::newRow("loans") << 1 << "edtLoan" << "Calculated Loan Amount" << "rgPayments" << "rgInterest"
+                           << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By" << "edtTerm"
+                           << " Pmt / Rate";
+    QTest::newRow("rates") << 2 << "edtInterest" << "Calculated Interest Rate" << "rgLoan" << "rgPayments"
+                           << "rgInterest" << "Increment Loan Amounts By" << "Increment Payments By" << "edtLoan"
+                           << " Loan / Pmt";
+    QTest::newRow("periods") << 3 << "edtTerm" << "Calculated Term in Number of Periods" << "rgLoan"
+                             << "rgPayments" << "rgInterest" << "Increment Loan Amounts By"
+                             << "Increment Payments By" << "edtLoan" << " Loan / Pmt";
+}
+
+void TestMainWindow::modeSwitch()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, calculated);
+    QFETCH(QString, calculatedHint);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, hidden);
+    QFETCH(QString, leftCaption);
+    QFETCH(QString, rightCaption);
+    QFETCH(QString, focus);
+    QFETCH(QString, corner);
+
+    // Start from another mode so that every switch changes something.
+    clickItem(c().rgCalculate, mode == 3 ? 1 : 3);
+    clickItem(c().rgCalculate, mode);
+
+    const QMap<QString, QString> inputHints{{"edtLoan", "Enter Loan Amount"},
+                                            {"edtPayment", "Enter Payment Amount"},
+                                            {"edtTerm", "Enter Term in Number of Periods"},
+                                            {"edtInterest", "Enter Interest Rate"}};
+    for (auto it = inputHints.cbegin(); it != inputHints.cend(); ++it) {
+        auto *edit = m_window->findChild<NumberEdit *>(it.key());
+        const bool isCalculated = it.key() == calculated;
+        QCOMPARE(edit->isReadOnly(), isCalculated);
+        QCOMPARE(edit->background(), isCalculated ? QColor(Qt::yellow) : m_window->palette().color(QPalette::Base));
+        QCOMPARE(edit->focusPolicy(), isCalculated ? Qt::ClickFocus : Qt::StrongFocus);
+        QCOMPARE(edit->statusTip(), isCalculated ? calculatedHint : it.value());
+    }
+
+    auto *leftGroup = m_window->findChild<RadioGroup *>(left);
+    auto *rightGroup = m_window->findChild<RadioGroup *>(right);
+    QVERIFY(leftGroup->isVisible() && rightGroup->isVisible());
+    QVERIFY(!m_window->findChild<RadioGroup *>(hidden)->isVisible());
+    QCOMPARE(leftGroup->pos(), QPoint(284, 14));
+    QCOMPARE(rightGroup->pos(), QPoint(451, 14));
+    QCOMPARE(c().lblLeft->text(), leftCaption);
+    QCOMPARE(c().lblRight->text(), rightCaption);
+    QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
+
+    const PanelModel &panel = m_window->panel();
+    QCOMPARE(panel.CalculationMode, mode);
+    QCOMPARE(panel.grid.cell(0, 0), corner);
+    // Cleaned and rebuilt to the last cell.
+    QVERIFY(!panel.grid.cell(4, 6).isEmpty());
+    QVERIFY(!panel.grid.cell(7, 11).isEmpty());
+    QVERIFY(c().btnPrint->isEnabled());
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::incrementClickRecalculates()
+{
+    clickItem(c().rgLoan, 8);
+    QCOMPARE(m_window->panel().rgLoan, 8);
+    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$75,000"));
+    QCOMPARE(m_window->panel().LoanIncrementText, QString("$5000"));
+
+    clickItem(c().rgInterest, 7);
+    QCOMPARE(m_window->panel().rgInterest, 7);
+    QCOMPARE(m_window->panel().grid.cell(1, 0).trimmed(), QString("5.75%"));
+}
+
+void TestMainWindow::resetFromRatesMode()
+{
+    clickItem(c().rgLoan, 6);
+    clickItem(c().rgCalculate, 2);
+    typeInto(c().edtLoan, "50000");
+    paste(c().cbFrequency, "Annually 1");
+
+    QTest::mouseClick(c().btnReset, Qt::LeftButton);
+
+    QCOMPARE(c().rgCalculate->itemIndex(), 0);
+    QCOMPARE(m_window->panel().CalculationMode, 0);
+    QVERIFY(c().edtPayment->isReadOnly());
+    QVERIFY(!c().edtInterest->isReadOnly());
+    QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
+    QCOMPARE(c().edtInterest->text(), QString("8.750"));
+    QCOMPARE(c().edtTerm->text(), QString("300"));
+    QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
+    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(c().edtPayment->text(), QString("$811.61"));
+    QCOMPARE(c().lblTerm->text(), QString("25.00 years."));
+    QCOMPARE(QApplication::focusWidget(), c().edtLoan);
+    // The increments keep their choice.
+    QCOMPARE(c().rgLoan->itemIndex(), 6);
+    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$85,000"));
+    QVERIFY(c().btnPrint->isEnabled());
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::arithmeticFailureRestoresInputs_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("focus");
+
+    // An empty expectation: the calculated field, rewritten by the recovery.
+    QTest::newRow("payments, rate -200") << 0 << "edtInterest" << "-200" << "$100,000.00" << "" << "8.750"
+                                         << "300" << "edtLoan";
+    QTest::newRow("loans, rate -250") << 1 << "edtInterest" << "-250" << "" << "$811.61" << "8.750" << "300"
+                                      << "edtPayment";
+    QTest::newRow("rates, total paid beyond range") << 2 << "edtPayment" << "1E307" << "$100,000.00" << "$811.61" << "" << "300"
+                                   << "edtLoan";
+    QTest::newRow("periods, rate -200") << 3 << "edtInterest" << "-200" << "$100,000.00" << "$811.61"
+                                        << "8.750" << "" << "edtLoan";
+}
+
+void TestMainWindow::arithmeticFailureRestoresInputs()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, loan);
+    QFETCH(QString, payment);
+    QFETCH(QString, rate);
+    QFETCH(QString, term);
+    QFETCH(QString, focus);
+
+    clickItem(c().rgCalculate, mode);
+    paste(c().cbFrequency, "Quarterly 4");
+    auto *edit = m_window->findChild<NumberEdit *>(field);
+    paste(edit, pasted);
+    leave(edit);
+
+    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(TfrmMain::ArithmeticFailureText,
+             QString("Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
+                     "Please try again with reasonable values."));
+    const auto expect = [](NumberEdit *shown, const QString &text) {
+        if (!text.isEmpty())
+            QCOMPARE(shown->text(), text);
+    };
+    expect(c().edtLoan, loan);
+    expect(c().edtPayment, payment);
+    expect(c().edtInterest, rate);
+    expect(c().edtTerm, term);
+    QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
+    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
+
+    // Recalculated from the restored inputs, yet printing stays refused.
+    const PanelModel &panel = m_window->panel();
+    for (int row = 1; row <= 11; ++row)
+        QVERIFY(!panel.grid.cell(7, row).isEmpty());
+    QCOMPARE(panel.grid.selectedColumn(), 4);
+    QCOMPARE(panel.grid.selectedRow(), 6);
+    QVERIFY(!panel.printingAllowed());
+    QVERIFY(!c().btnPrint->isEnabled());
+    QVERIFY(!m_window->actions().print->isEnabled());
+
+    // Until the next recalculation that completes.
+    clickItem(c().rgInterest, 0);
+    QVERIFY(c().btnPrint->isEnabled());
+    QVERIFY(m_window->actions().print->isEnabled());
+    QCOMPARE(m_dialogs.informations.size(), 1);
+}
+
+void TestMainWindow::failureWhileRecoveringReportsAndStops()
+{
+    // In term mode the recovery keeps the calculated term field; one that
+    // cannot be read makes the recovery's own recalculation fail.
+    clickItem(c().rgCalculate, 3);
+    m_window->panel().edtTerm.setText("x");
+    m_window->AppOnException(ArithmeticError(ArithmeticErrorKind::InvalidOperation, "test"));
+
+    QCOMPARE(m_dialogs.informations,
+             QStringList({TfrmMain::ArithmeticFailureText, TfrmMain::UnidentifiedFailureText}));
+    QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
+    QVERIFY(!c().btnPrint->isEnabled());
+
+    // The window still works: the next sound recalculation allows printing.
+    m_window->panel().edtTerm.setValue(300);
+    clickItem(c().rgPayments, 0);
+    QCOMPARE(m_dialogs.informations.size(), 2);
+    QVERIFY(c().btnPrint->isEnabled());
+}
+
+void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("arithmetic") << 0 << TfrmMain::ArithmeticFailureText;
+    QTest::newRow("conversion") << 1 << TfrmMain::UnidentifiedFailureText;
+    QTest::newRow("standard") << 2 << TfrmMain::UnidentifiedFailureText;
+    QTest::newRow("not a standard exception") << 3 << TfrmMain::UnidentifiedFailureText;
+}
+
+void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    typeInto(c().edtLoan, "5000");
+    Thrower thrower([kind] {
+        switch (kind) {
+        case 0:
+            throw ArithmeticError(ArithmeticErrorKind::Overflow, "test");
+        case 1:
+            throw ConversionError("test");
+        case 2:
+            throw std::logic_error("test");
+        default:
+            throw 42;
+        }
+    });
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+
+    QCOMPARE(m_dialogs.informations, QStringList{message});
+    QVERIFY(!c().btnPrint->isEnabled());
+    // Only the arithmetic failure restores the inputs.
+    QCOMPARE(c().edtLoan->text(), kind == 0 ? QString("$100,000.00") : QString("5000"));
+}
+
+void TestMainWindow::gridColours()
+{
+    GridView *grid = c().grdLS;
+    grid->setFocus(Qt::MouseFocusReason);
+    const QImage image = grid->grab().toImage();
+    const auto colourIn = [&](int column, int row) {
+        const QRect cell = grid->cellRect(column, row);
+        return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    };
+    const QColor fixed = grid->palette().color(QPalette::Button);
+    const QColor body = grid->palette().color(QPalette::Base);
+    QCOMPARE(colourIn(4, 6), QColor(Qt::yellow));
+    QCOMPARE(colourIn(4, 1), QColor(Qt::yellow));
+    QCOMPARE(colourIn(1, 6), QColor(Qt::yellow));
+    QCOMPARE(colourIn(4, 0), fixed);
+    QCOMPARE(colourIn(0, 6), fixed);
+    QCOMPARE(colourIn(0, 0), fixed);
+    QCOMPARE(colourIn(3, 5), body);
+
+    // Red text in the centre cell, also with the focus on the grid.
+    bool red = false;
+    const QRect centre = grid->cellRect(4, 6);
+    for (int x = centre.left(); x <= centre.right() && !red; ++x) {
+        for (int y = centre.top(); y <= centre.bottom() && !red; ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            red = pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    }
+    QVERIFY(red);
+
+    // 75-pixel columns with the last one filling the client width, 18-pixel rows.
+    QCOMPARE(grid->cellRect(1, 1).size(), QSize(75, 18));
+    QCOMPARE(grid->cellRect(7, 11).right() + 1 + GridView::LineWidth, grid->contentsRect().right() + 1);
+    QVERIFY(grid->cellRect(0, 11).bottom() < grid->contentsRect().bottom());
+}
+
+void TestMainWindow::gridClickKeepsTheHighlight_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("corner") << QPoint(0, 0);
+    QTest::newRow("column header") << QPoint(4, 0);
+    QTest::newRow("row header") << QPoint(0, 11);
+    QTest::newRow("body") << QPoint(1, 1);
+    QTest::newRow("last cell") << QPoint(7, 11);
+}
+
+void TestMainWindow::gridClickKeepsTheHighlight()
+{
+    QFETCH(QPoint, cell);
+    GridView *grid = c().grdLS;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(cell.x(), cell.y()).center());
+    QTest::keyClick(grid, Qt::Key_Left);
+    const SpreadGrid &model = m_window->panel().grid;
+    QCOMPARE(model.selectedColumn(), 4);
+    QCOMPARE(model.selectedRow(), 6);
+    QCOMPARE(grid->cellBackground(4, 6), QColor(Qt::yellow));
+    QCOMPARE(grid->cellTextColour(4, 6), QColor(Qt::red));
+    QCOMPARE(grid->cellBackground(4, 0), grid->palette().color(QPalette::Button));
+    QCOMPARE(grid->cellBackground(4, 11), QColor(Qt::yellow));
+    QCOMPARE(grid->cellBackground(7, 6), QColor(Qt::yellow));
+}
+
+void TestMainWindow::gridHint_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("payments") << 0 << " Grid is displaying Payment Amounts";
+    QTest::newRow("loans") << 1 << " Grid is displaying Loan Amounts";
+    QTest::newRow("rates") << 2 << " Grid is displaying Interest Rates";
+    QTest::newRow("periods") << 3 << " Grid is displaying Term in Number of Periods";
+}
+
+void TestMainWindow::gridHint()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, hint);
+
+    if (mode != 0)
+        clickItem(c().rgCalculate, mode);
+    moveMouseTo(c().grdLS, c().grdLS->cellRect(2, 3).center());
+    moveMouseTo(c().grdLS, c().grdLS->cellRect(3, 3).center());
+    QCOMPARE(c().StatusBar1->text(), hint);
+    QVERIFY(!QToolTip::isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), hint, 2000);
+
+    moveMouseTo(c().edtLoan);
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::statusBarFollowsTheMouse()
+{
+    moveMouseTo(c().edtInterest);
+    QCOMPARE(c().StatusBar1->text(), QString(" Enter the interest rate"));
+    moveMouseTo(c().btnReset);
+    QCOMPARE(c().StatusBar1->text(), QString("Reset Default Values ..."));
+    moveMouseTo(c().rgLoan->item(4));
+    QCOMPARE(c().StatusBar1->text(),
+             QString(" Click the radio button of the loan amount increment to use for calculations"));
+    // A place without a hint empties the bar.
+    moveMouseTo(c().Label6);
+    QCOMPARE(c().StatusBar1->text(), QString());
+    moveMouseTo(c().lblPeriods);
+    QCOMPARE(c().StatusBar1->text(),
+             QString("Periods are the number of payments you make at the selected frequency."));
+    // No tool tips outside the grid.
+    QTest::qWait(GridView::ToolTipDelayMs + 300);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::activationFocus()
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    clickItem(c().rgCalculate, 1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtPayment));
+}
+
+int main(int argc, char *argv[])
+{
+    CorvaleApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
