@@ -132,8 +132,8 @@ int RunProgram(CorvaleApplication &app)
     QPointer<TSplashScreen> splash = new TSplashScreen;
     splash->start();
 
+    // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(ApplicationTitle));
-    CorvaleApplication::setApplicationDisplayName(QLatin1String(ApplicationTitle));
 
     SingleInstance guard{QLatin1String(ApplicationTitle)};
     if (!guard.tryToRun()) {

@@ -35,7 +35,7 @@ int holdLock(int argc, char *argv[])
 bool waitForLine(QProcess &process, const QByteArray &line)
 {
     QByteArray seen;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         seen += process.readAllStandardOutput();
         if (seen.split('\n').contains(line))

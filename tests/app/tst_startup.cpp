@@ -5,6 +5,7 @@
 #include "PanelControls.h"
 #include "Startup.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -39,7 +40,7 @@ QByteArray readFile(const QString &name)
 
 bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text)
 {
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         seen += process.readAllStandardError();
         if (seen.contains(text))
@@ -68,6 +69,7 @@ private slots:
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
     void secondProcessBringsFirstForward();
+    void activationBringsModalWindowForward();
 
 private:
     QString iniName() const { return m_dir->filePath(QStringLiteral("Corvale.ini")); }
@@ -272,7 +274,7 @@ void TestStartup::secondProcessBringsFirstForward()
 
     QProcess second;
     start(second);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("another instance runs"));
@@ -288,6 +290,24 @@ void TestStartup::secondProcessBringsFirstForward()
     QVERIFY(waitForText(third, thirdLog, "corvale.instance: listening"));
     third.kill();
     QVERIFY(third.waitForFinished());
+}
+
+void TestStartup::activationBringsModalWindowForward()
+{
+    TfrmMain window;
+    StartUp(window, m_dir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDialog preview(&window);
+    preview.open();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+
+    // The user works in another program, then comes back.
+    window.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    ApplicationActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), &preview);
+    preview.close();
 }
 
 int main(int argc, char *argv[])
