@@ -1,0 +1,65 @@
+// One recalculation of the real main window per calculation mode: the
+// builder, the grid and field signals and the widget updates they cause.
+
+#include "Application.h"
+#include "Main.h"
+#include "PanelControls.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+
+corvale::TfrmMain *g_window = nullptr;
+
+void RecalculateSpreadInMode(benchmark::State &state)
+{
+    corvale::TfrmMain &window = *g_window;
+    window.controls().rgCalculate->setItemIndex(static_cast<int>(state.range(0)));
+    window.rgCalculateClick();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.RecalculateSpread(&window);
+        benchmark::DoNotOptimize(window.panel().grid.cell(7, 11));
+    }
+}
+
+BENCHMARK(RecalculateSpreadInMode)->ArgName("mode")->DenseRange(0, 3);
+
+// The same, followed by the repaint that the changes schedule.
+void RecalculateSpreadAndPaintInMode(benchmark::State &state)
+{
+    corvale::TfrmMain &window = *g_window;
+    window.controls().rgCalculate->setItemIndex(static_cast<int>(state.range(0)));
+    window.rgCalculateClick();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.RecalculateSpread(&window);
+        window.repaint();
+    }
+}
+
+BENCHMARK(RecalculateSpreadAndPaintInMode)->ArgName("mode")->DenseRange(0, 3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvale::CorvaleApplication app(argc, argv);
+    corvale::TfrmMain window(corvale::RegionalSettings::englishUnitedStates());
+    window.show();
+    QCoreApplication::processEvents();
+    g_window = &window;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return EXIT_FAILURE;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}
