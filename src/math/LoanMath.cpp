@@ -194,9 +194,10 @@ Real rateRoot(Real N, Real L, Real P, Real D)
     const Real logTarget = std::log(L / P);
     for (int k = 0; k < kSteps; ++k) {
         const Real em = std::expm1(d);
-        const Real A = -std::expm1(-N * d) / em;
+        const Real emN = std::expm1(-N * d);
+        const Real A = -emN / em;
         const Real h = std::log(A) - logTarget;
-        const Real slope = (N * std::exp(-N * d) - A * (em + 1)) / em / A;
+        const Real slope = (N * (emN + 1) - A * (em + 1)) / em / A;
         if (newtonStep(d, h, slope, h > 0, lo, hi))
             break;
     }
