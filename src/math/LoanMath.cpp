@@ -81,7 +81,7 @@ Real cappedLogPower(Real x, Real e)
 }
 
 // ln(g), g = CappedPower(1 + J/200, 1/(n/2)): the growth factor of one
-// period. Empty when g is exactly 0 (J = -200).
+// period; zero is set instead when g is exactly 0 (J = -200).
 struct Growth {
     bool zero = false;
     Real logG = 0;

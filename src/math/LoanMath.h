@@ -33,13 +33,23 @@ std::optional<int> FrequencyCodeFromLabel(std::string_view label);
 // Throws std::out_of_range outside 0..9.
 int PeriodsPerYear(int code);
 
+// b^e with e*ln(b) capped at 88; 0 for a base of 0.
 double CappedPower(double b, double e);
+// Quoted rate J (nominal, compounded twice a year, percent) to the nominal
+// rate compounded n times a year, and back.
 double PeriodicFromSemiAnnual(int n, double J);
 double SemiAnnualFromPeriodic(int n, double R);
 
+// The solvers are accurate to a few units in the last place, also next to a
+// zero rate. Guarded inputs return 0 or a plain quotient; every other
+// impossible input throws ArithmeticError.
 double CalcPayment(int N, int n, double L, double J);
 double CalcLoanAmount(int N, int n, double P, double J);
+// 0 when the payment does not cover the first period's interest.
 double CalcTerm(int n, double J, double P, double L);
+// The quoted rate that repays L with N payments of P: negative when the
+// payments total less than the loan. 0 when there is no such rate (no term,
+// loan or payment, or loan and payment of opposite signs).
 double CalcRate(int code, double N, double L, double P);
 
 } // namespace corvale
