@@ -13,14 +13,18 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <QWindow>
 
+#include <algorithm>
 #include <array>
 
 namespace corvale {
@@ -326,6 +330,8 @@ void TfrmMain::createConnections()
     connect(m_actions.reset, &QAction::triggered, this, &TfrmMain::btnResetClick);
     connect(m_actions.exit, &QAction::triggered, this, &QWidget::close);
 
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::focusWindowChanged);
+
     connect(&m_panel, &PanelModel::frequencyTextChanged, c.cbFrequency, &FrequencyBox::showText);
     connect(&m_panel, &PanelModel::termLabelChanged, c.lblTerm, &QLabel::setText);
     connect(&m_panel, &PanelModel::printingAllowedChanged, this, &TfrmMain::setPrintControlsEnabled);
@@ -573,12 +579,29 @@ bool TfrmMain::event(QEvent *event)
         return true;
     case QEvent::WindowActivate: {
         const bool handled = QMainWindow::event(event);
-        FormActivate();
+        if (!m_activatedOnce || m_returnsFromWindow)
+            FormActivate();
+        m_activatedOnce = true;
+        m_returnsFromWindow = false;
         return handled;
     }
     default:
         return QMainWindow::event(event);
     }
+}
+
+void TfrmMain::focusWindowChanged(QWindow *window)
+{
+    if (!window) {
+        m_returnsFromWindow = false;
+        return;
+    }
+    if (window == windowHandle())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto owner = std::find_if(windows.cbegin(), windows.cend(),
+                                    [window](const QWidget *w) { return w->windowHandle() == window; });
+    m_returnsFromWindow = owner == windows.cend() || !qobject_cast<const QMessageBox *>(*owner);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QToolButton;
+class QWindow;
 
 namespace corvale {
 
@@ -124,6 +125,7 @@ private:
     void moveFocusTo(QWidget *control);
     void setPrintControlsEnabled(bool enabled);
     void reportFailure(const std::exception &failure);
+    void focusWindowChanged(QWindow *window);
 
     PanelModel m_panel;
     Controls m_controls;
@@ -133,6 +135,11 @@ private:
     bool m_windowMovesFocus = false;
     bool m_handlingFailure = false;
     bool m_centred = false;
+    // FormActivate runs on the first activation and on coming back from
+    // another window of the program, but not from a message box or from
+    // another application.
+    bool m_activatedOnce = false;
+    bool m_returnsFromWindow = false;
 };
 
 } // namespace corvale

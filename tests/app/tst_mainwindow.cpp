@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QToolTip>
@@ -736,12 +737,25 @@ void TestMainWindow::statusBarFollowsTheMouse()
 
 void TestMainWindow::activationFocus()
 {
+    clickItem(c().rgCalculate, 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtTerm));
+
+    // Back from a message box: the focus stays where it was.
+    QMessageBox box(QMessageBox::Information, "Information", "text", QMessageBox::Ok, m_window.get());
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.hide();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtTerm));
+
+    // Back from another window of the program: the payment field in loans mode.
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-
-    clickItem(c().rgCalculate, 1);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtPayment));
