@@ -223,7 +223,7 @@ def cases():
         for J in rates:
             L = 100000.0
             interest = first_interest(n, J, L)
-            for margin in ["1e-6", "1e-4", "0.01", "0.5", "3"]:
+            for margin in ["1e-7", "1e-6", "1e-4", "0.01", "0.5", "3"]:
                 P = float(abs(interest) * (1 + Decimal(margin)) + Decimal("0.001"))
                 if interest < 0:
                     P = float(Decimal(L) / 1000 * (1 + Decimal(margin)))

@@ -40,9 +40,11 @@ double CappedPower(double b, double e);
 double PeriodicFromSemiAnnual(int n, double J);
 double SemiAnnualFromPeriodic(int n, double R);
 
-// The solvers are accurate to a few units in the last place, also next to a
-// zero rate. Guarded inputs return 0 or a plain quotient; every other
-// impossible input throws ArithmeticError.
+// The solvers keep full double precision, also next to a zero rate; only
+// CalcTerm loses digits when the payment barely covers the first period's
+// interest, where the term hangs on the last digits of its inputs anyway.
+// Guarded inputs return 0 or a plain quotient; every other impossible input
+// throws ArithmeticError.
 double CalcPayment(int N, int n, double L, double J);
 double CalcLoanAmount(int N, int n, double P, double J);
 // 0 when the payment does not cover the first period's interest.
