@@ -99,15 +99,16 @@ Growth periodGrowth(int n, double J)
 }
 
 // e^x - 1 - x without cancellation near 0.
-Real expm1MinusX(Real x)
+template <typename T>
+T expm1MinusX(T x)
 {
-    if (std::fabs(x) >= 0.25L)
+    if (std::fabs(x) >= T(0.25))
         return std::expm1(x) - x;
-    Real term = x * x / 2;
-    Real sum = term;
+    T term = x * x / 2;
+    T sum = term;
     for (int k = 3; k < 40; ++k) {
-        term *= x / static_cast<Real>(k);
-        const Real next = sum + term;
+        term *= x / static_cast<T>(k);
+        const T next = sum + term;
         if (next == sum)
             break;
         sum = next;
@@ -115,93 +116,111 @@ Real expm1MinusX(Real x)
     return sum;
 }
 
-// With d = ln(1 + i), the annuity factor A = (1 - (1 + i)^-N) / i and
-// B = N - A, which is 0 at i = 0 and increases with i. Written as
-// (N (e^d - 1 - d) + (e^-Nd - 1 + Nd)) / (e^d - 1): both terms of the
-// numerator are non-negative, so B keeps full precision near i = 0, where
-// the payments barely exceed the loan. Also returns dB/dd.
-struct Shortfall {
-    Real value;
-    Real slope;
-};
+// The equation P A(i) = L for the rate, in d = ln(1 + i), where
+// A = (1 - (1 + i)^-N) / i is the annuity factor; N > 0, L > 0, P > 0 and
+// D = P N - L != 0. A falls as d rises.
+template <typename T>
+struct RateEquation {
+    T N, L, P, D;
+    T lo, hi; // the root lies strictly between
 
-Shortfall annuityShortfall(Real N, Real d)
-{
-    if (d == 0)
-        return {0, N * (N + 1) / 2};
-    const Real em = std::expm1(d);
-    const Real value = (N * expm1MinusX(d) + expm1MinusX(-N * d)) / em;
-    const Real slope = (N * (em - std::expm1(-N * d)) - value * (em + 1)) / em;
-    return {value, slope};
-}
+    // Next to a zero rate (payments within 1 % of the loan) the equation is
+    // solved as B(d) = D/P with B = N - A, written as
+    // (N (e^d - 1 - d) + (e^-Nd - 1 + Nd)) / (e^d - 1): both terms of the
+    // numerator are non-negative, so B keeps full precision where the
+    // payments barely exceed the loan or fall short of it; B is concave and
+    // almost straight there. Elsewhere as ln A(d) = ln(L/P): nearly straight
+    // at both ends and exact enough.
+    bool nearZero() const { return std::fabs(D) < T(1e-2) * P * N; }
 
-// One safeguarded Newton step: the bracket [lo, hi] shrinks to d on the
-// side the sign of f says, and a step that leaves it becomes a bisection.
-// True when d is the root to full precision.
-bool newtonStep(Real &d, Real f, Real slope, bool rootAbove, Real &lo, Real &hi)
-{
-    if (f == 0)
-        return true;
-    (rootAbove ? lo : hi) = d;
-    const Real step = f / slope;
-    const Real precision = 2 * std::numeric_limits<Real>::epsilon() * std::fabs(d);
-    if (std::fabs(step) <= precision) {
-        d -= step;
-        return true;
+    struct Value {
+        T f, slope;
+        bool rootAbove;
+    };
+
+    Value at(T d) const
+    {
+        if (nearZero()) {
+            if (d == 0)
+                return {-D / P, N * (N + 1) / 2, true};
+            const T em = std::expm1(d);
+            const T B = (N * expm1MinusX(d) + expm1MinusX(-N * d)) / em;
+            const T slope = (N * (em - std::expm1(-N * d)) - B * (em + 1)) / em;
+            return {B - D / P, slope, B < D / P};
+        }
+        const T em = std::expm1(d);
+        const T emN = std::expm1(-N * d);
+        const T A = -emN / em;
+        const T h = std::log(A) - std::log(L / P);
+        return {h, (N * (emN + 1) - A * (em + 1)) / em / A, h > 0};
     }
-    d -= step;
-    if (!(d > lo && d < hi)) {
-        d = lo + (hi - lo) / 2;
-        return hi - lo <= precision;
-    }
-    return false;
-}
 
-// The root d = ln(1 + i) of P A(i) = L, for N > 0, L > 0, P > 0 and
-// D = P N - L != 0, to full long double precision, by Newton's method kept
-// inside a bracket known to hold the root.
-Real rateRoot(Real N, Real L, Real P, Real D)
-{
-    const Real target = D / P;
-    Real lo = 0;
-    Real hi = 0;
-    if (D > 0) {
-        // A(i) < 1/i, so the root lies below ln(1 + P/L).
-        hi = std::log1p(P / L);
-    } else {
-        // A(i) > (1 + i)^-N - 1 for i < 0, so the root lies above this.
-        lo = -std::log1p(L / P) / N;
+    T start() const
+    {
+        // The tangent of the concave B at 0 stays above B, so its crossing
+        // is left of the root and Newton's method rises monotonically from
+        // it. Far above a zero rate the root lies just under hi, where
+        // (1 + i)^-N hardly counts.
+        if (!nearZero() && D > 0)
+            return hi;
+        return std::clamp(D / P / (N * (N + 1) / 2), lo, hi);
     }
-    constexpr int kSteps = 200;
 
-    if (std::fabs(D) < 1e-2L * P * N) {
-        // Near a zero rate: B(d) - D/P keeps its precision and is almost
-        // straight. The tangent of the concave B at 0 stays above B, so its
-        // crossing is left of the root and Newton rises monotonically.
-        Real d = std::clamp(target / (N * (N + 1) / 2), lo, hi);
-        for (int k = 0; k < kSteps; ++k) {
-            const Shortfall s = annuityShortfall(N, d);
-            if (newtonStep(d, s.value - target, s.slope, s.value < target, lo, hi))
-                break;
+    // Newton's method kept inside [lo, hi]: a step that leaves it becomes a
+    // bisection. Stops once a step is below tolerance relative to d: the
+    // convergence is quadratic by then, so what remains is of the order of
+    // the square of that step.
+    T solve(T d, T tolerance) const
+    {
+        T a = lo;
+        T b = hi;
+        for (int k = 0; k < 200; ++k) {
+            const Value v = at(d);
+            if (v.f == 0)
+                return d;
+            (v.rootAbove ? a : b) = d;
+            const T step = v.f / v.slope;
+            if (std::fabs(step) <= tolerance * std::fabs(d))
+                return d - step;
+            d -= step;
+            if (!(d > a && d < b)) {
+                d = a + (b - a) / 2;
+                if (b - a <= 4 * std::numeric_limits<T>::epsilon() * std::fabs(d))
+                    return d;
+            }
         }
         return d;
     }
+};
 
-    // Elsewhere ln A(d) is nearly straight at both ends and exact enough.
-    // Above a zero rate the root lies just under hi, where (1 + i)^-N
-    // hardly counts.
-    Real d = D > 0 ? hi : std::clamp(target / (N * (N + 1) / 2), lo, hi);
-    const Real logTarget = std::log(L / P);
-    for (int k = 0; k < kSteps; ++k) {
-        const Real em = std::expm1(d);
-        const Real emN = std::expm1(-N * d);
-        const Real A = -emN / em;
-        const Real h = std::log(A) - logTarget;
-        const Real slope = (N * (emN + 1) - A * (em + 1)) / em / A;
-        if (newtonStep(d, h, slope, h > 0, lo, hi))
-            break;
+RateEquation<Real> rateEquation(Real N, Real L, Real P, Real D)
+{
+    RateEquation<Real> e{N, L, P, D, 0, 0};
+    if (D > 0) {
+        // A(i) < 1/i, so the root lies below ln(1 + P/L).
+        e.hi = std::log1p(P / L);
+    } else {
+        // A(i) > (1 + i)^-N - 1 for i < 0, so the root lies above this.
+        e.lo = -std::log1p(L / P) / N;
     }
-    return d;
+    return e;
+}
+
+// The root d = ln(1 + i) to full long double precision. Plain doubles do
+// the searching where nothing can overflow them, and one or two steps in
+// long double finish.
+Real rateRoot(Real N, Real L, Real P, Real D)
+{
+    const RateEquation<Real> exact = rateEquation(N, L, P, D);
+    Real d = exact.start();
+    if ((D > 0 ? P / L : L / P) < 1e300L) {
+        const auto c = [](Real x) { return static_cast<double>(x); };
+        const RateEquation<double> quick{c(N), c(L), c(P), c(D), c(exact.lo), c(exact.hi)};
+        const double guess = quick.solve(c(d), 1e-9);
+        if (guess > exact.lo && guess < exact.hi)
+            d = guess;
+    }
+    return exact.solve(d, 1e-12L);
 }
 
 // P N - L with only one rounding, so that its sign and size stay exact when
