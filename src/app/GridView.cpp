@@ -128,7 +128,8 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
     QFrame::mouseMoveEvent(event);
     m_lastMouse = event->position().toPoint();
     emit mouseMoved(m_lastMouse);
-    if (!QToolTip::isVisible())
+    // The pause runs from entering the grid, not from the last move.
+    if (!QToolTip::isVisible() && !m_toolTipTimer.isActive())
         m_toolTipTimer.start();
 }
 

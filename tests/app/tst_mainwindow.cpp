@@ -76,6 +76,7 @@ private slots:
     void arithmeticFailureRestoresInputs_data();
     void arithmeticFailureRestoresInputs();
     void failureWhileRecoveringReportsAndStops();
+    void failureRaisedByAClickElsewhere();
     void everyFailureLeavingAnEventEndsInTheHandler_data();
     void everyFailureLeavingAnEventEndsInTheHandler();
     void gridColours();
@@ -587,6 +588,20 @@ void TestMainWindow::failureWhileRecoveringReportsAndStops()
     clickItem(c().rgPayments, 0);
     QCOMPARE(m_dialogs.informations.size(), 2);
     QVERIFY(c().btnPrint->isEnabled());
+}
+
+void TestMainWindow::failureRaisedByAClickElsewhere()
+{
+    // The click that leaves the bad field fails inside Qt's focus change; the
+    // click itself still lands and recalculates from the restored inputs.
+    paste(c().edtInterest, "-200");
+    QTest::mouseClick(c().rgLoan->item(0), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(c().edtInterest->text(), QString("8.750"));
+    QCOMPARE(c().rgLoan->itemIndex(), 0);
+    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$99,500"));
+    QCOMPARE(c().edtPayment->text(), QString("$811.61"));
 }
 
 void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler_data()
