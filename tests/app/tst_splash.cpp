@@ -13,6 +13,7 @@ private slots:
     void window();
     void picture();
     void closesItselfAfterItsTimer();
+    void doesNotKeepTheProgramRunning();
 };
 
 void TestSplash::window()
@@ -64,6 +65,26 @@ void TestSplash::closesItselfAfterItsTimer()
 
     QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 5000);
     QVERIFY(clock.elapsed() >= 300);
+}
+
+void TestSplash::doesNotKeepTheProgramRunning()
+{
+    QPointer<TSplashScreen> splash = new TSplashScreen;
+    splash->Timer1.setInterval(60000);
+    splash->start();
+    QWidget mainWindow;
+    mainWindow.show();
+
+    // Closing the main window while the splash shows ends the event loop.
+    bool stillRunning = false;
+    QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    QTimer::singleShot(10000, qApp, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    QVERIFY(!stillRunning);
+    delete splash;
 }
 
 QTEST_MAIN(TestSplash)
