@@ -82,6 +82,16 @@ QLabel *caption(const QString &text, QWidget *parent, const QRect &place,
     return label;
 }
 
+template <typename Control>
+Control *placed(Control *control, const char *name, const QRect &place, const QString &hint = QString())
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(place);
+    if (!hint.isEmpty())
+        setHint(control, hint);
+    return control;
+}
+
 // A caption to the left of a field that ends at x.
 QLabel *fieldCaption(const QString &text, QWidget *parent, int fieldX, int fieldY, int width)
 {
@@ -161,121 +171,100 @@ void TfrmMain::createPanel(QWidget *client)
 
     caption(QStringLiteral("Loan Variables:"), panel, QRect(60, 2, 100, 13));
 
-    c.edtLoan = new MoneyEdit(m_panel.edtLoan, panel);
-    c.edtLoan->setObjectName(QStringLiteral("edtLoan"));
-    c.edtLoan->setGeometry(60, 21, FieldWidth, FieldHeight);
-    setHint(c.edtLoan, QStringLiteral(" Enter the amount of the loan"));
+    c.edtLoan = placed(new MoneyEdit(m_panel.edtLoan, panel), "edtLoan", QRect(60, 21, FieldWidth, FieldHeight),
+                       QStringLiteral(" Enter the amount of the loan"));
     fieldCaption(QStringLiteral("Loan"), panel, 60, 21, 54);
 
-    c.cbFrequency = new FrequencyBox(panel);
-    c.cbFrequency->setObjectName(QStringLiteral("cbFrequency"));
+    c.cbFrequency = placed(new FrequencyBox(panel), "cbFrequency", QRect(60, 47, FieldWidth, FieldHeight));
     c.cbFrequency->addItems({QStringLiteral("Daily 365"), QStringLiteral("Daily 360"), QStringLiteral("Weekly 52"),
                              QStringLiteral("Biweekly 26"), QStringLiteral("Bimonthly 24"),
                              QStringLiteral("Monthly 12"), QStringLiteral("Quarterly 4"),
                              QStringLiteral("Biannually 2"), QStringLiteral("Annually 1")});
     c.cbFrequency->setMaxVisibleItems(9);
     c.cbFrequency->showText(m_panel.frequencyText());
-    c.cbFrequency->setGeometry(60, 47, FieldWidth, FieldHeight);
     fieldCaption(QStringLiteral("Frequency"), panel, 60, 47, 54);
 
-    c.edtTerm = new NumericEdit(m_panel.edtTerm, panel);
-    c.edtTerm->setObjectName(QStringLiteral("edtTerm"));
-    c.edtTerm->setGeometry(60, 73, FieldWidth, FieldHeight);
-    setHint(c.edtTerm, QStringLiteral("Enter the number of payment periods ..."));
+    c.edtTerm = placed(new NumericEdit(m_panel.edtTerm, panel), "edtTerm", QRect(60, 73, FieldWidth, FieldHeight),
+                       QStringLiteral("Enter the number of payment periods ..."));
     c.lblPeriods = fieldCaption(QStringLiteral("Periods"), panel, 60, 73, 54);
     setHint(c.lblPeriods, QStringLiteral("Periods are the number of payments you make at the selected frequency."));
 
-    c.edtInterest = new NumericEdit(m_panel.edtInterest, panel);
-    c.edtInterest->setObjectName(QStringLiteral("edtInterest"));
-    c.edtInterest->setGeometry(60, 99, FieldWidth, FieldHeight);
-    setHint(c.edtInterest, QStringLiteral(" Enter the interest rate"));
+    c.edtInterest = placed(new NumericEdit(m_panel.edtInterest, panel), "edtInterest",
+                           QRect(60, 99, FieldWidth, FieldHeight), QStringLiteral(" Enter the interest rate"));
     fieldCaption(QStringLiteral("Rate"), panel, 60, 99, 54);
 
-    c.edtPayment = new MoneyEdit(m_panel.edtPayment, panel);
-    c.edtPayment->setObjectName(QStringLiteral("edtPayment"));
-    c.edtPayment->setGeometry(60, 125, FieldWidth, FieldHeight);
-    c.edtPayment->setBackground(CalculatedColour);
-    c.edtPayment->setFocusPolicy(Qt::ClickFocus);
-    setHint(c.edtPayment, QStringLiteral("Calculated Payment Amount"));
+    // Results: yellow and out of the tab order.
+    const auto result = [](MoneyEdit *edit) {
+        edit->setBackground(CalculatedColour);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        return edit;
+    };
+    c.edtPayment = result(placed(new MoneyEdit(m_panel.edtPayment, panel), "edtPayment",
+                                 QRect(60, 125, FieldWidth, FieldHeight),
+                                 QStringLiteral("Calculated Payment Amount")));
     fieldCaption(QStringLiteral("Payment"), panel, 60, 125, 54);
-
-    c.edtTotalPaid = new MoneyEdit(m_panel.edtTotalPaid, panel);
-    c.edtTotalPaid->setObjectName(QStringLiteral("edtTotalPaid"));
-    c.edtTotalPaid->setGeometry(284, 125, WideFieldWidth, FieldHeight);
-    c.edtTotalPaid->setBackground(CalculatedColour);
-    c.edtTotalPaid->setFocusPolicy(Qt::ClickFocus);
-    setHint(c.edtTotalPaid, QStringLiteral("Total Amount Paid (Payment * Term)"));
+    c.edtTotalPaid = result(placed(new MoneyEdit(m_panel.edtTotalPaid, panel), "edtTotalPaid",
+                                   QRect(284, 125, WideFieldWidth, FieldHeight),
+                                   QStringLiteral("Total Amount Paid (Payment * Term)")));
     fieldCaption(QStringLiteral("Total Amount Paid"), panel, 284, 125, 100);
-
-    c.edtInterestPaid = new MoneyEdit(m_panel.edtInterestPaid, panel);
-    c.edtInterestPaid->setObjectName(QStringLiteral("edtInterestPaid"));
-    c.edtInterestPaid->setGeometry(496, 125, WideFieldWidth, FieldHeight);
-    c.edtInterestPaid->setBackground(CalculatedColour);
-    c.edtInterestPaid->setFocusPolicy(Qt::ClickFocus);
-    setHint(c.edtInterestPaid, QStringLiteral("Total Interest Paid (Total Amount Paid - Loan Amount)"));
+    c.edtInterestPaid = result(placed(new MoneyEdit(m_panel.edtInterestPaid, panel), "edtInterestPaid",
+                                      QRect(496, 125, WideFieldWidth, FieldHeight),
+                                      QStringLiteral("Total Interest Paid (Total Amount Paid - Loan Amount)")));
     fieldCaption(QStringLiteral("Interest Paid"), panel, 496, 125, 90);
 
-    c.rgCalculate = new RadioGroup(QStringLiteral("Calculate:"),
-                                   {QStringLiteral("PMT (P && I)"), QStringLiteral("Loans"), QStringLiteral("Rates"),
-                                    QStringLiteral("Periods")},
-                                   1, panel);
-    c.rgCalculate->setObjectName(QStringLiteral("rgCalculate"));
-    c.rgCalculate->setGeometry(165, 15, 102, 78);
+    c.rgCalculate = placed(new RadioGroup(QStringLiteral("Calculate:"),
+                                          {QStringLiteral("PMT (P && I)"), QStringLiteral("Loans"),
+                                           QStringLiteral("Rates"), QStringLiteral("Periods")},
+                                          1, panel),
+                           "rgCalculate", QRect(165, 15, 102, 78),
+                           QStringLiteral(" Click the radio button of the variable to be calculated and displayed "
+                                          "in the grid."));
     c.rgCalculate->setItemIndex(m_panel.rgCalculate);
-    setHint(c.rgCalculate,
-            QStringLiteral(" Click the radio button of the variable to be calculated and displayed in the grid."));
 
-    c.rgLoan = new RadioGroup(QString(),
-                              {QStringLiteral("100"), QStringLiteral("250"), QStringLiteral("500"),
-                               QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("2500"),
-                               QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")},
-                              3, panel);
-    c.rgLoan->setObjectName(QStringLiteral("rgLoan"));
-    c.rgLoan->setGeometry(LeftGroupX, 15, 150, 78);
+    c.rgLoan = placed(new RadioGroup(QString(),
+                                     {QStringLiteral("100"), QStringLiteral("250"), QStringLiteral("500"),
+                                      QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("2500"),
+                                      QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")},
+                                     3, panel),
+                      "rgLoan", QRect(LeftGroupX, 15, 150, 78),
+                      QStringLiteral(" Click the radio button of the loan amount increment to use for calculations"));
     c.rgLoan->setItemIndex(m_panel.rgLoan);
-    setHint(c.rgLoan, QStringLiteral(" Click the radio button of the loan amount increment to use for calculations"));
 
-    c.rgInterest = new RadioGroup(QString(),
-                                  {QStringLiteral("1/8's"), QStringLiteral("1/4's"), QStringLiteral("3/8's"),
-                                   QStringLiteral("1/2's"), QStringLiteral("5/8's"), QStringLiteral("3/4's"),
-                                   QStringLiteral("7/8's"), QStringLiteral("1 %")},
-                                  3, panel);
-    c.rgInterest->setObjectName(QStringLiteral("rgInterest"));
-    c.rgInterest->setGeometry(RightGroupX, 15, 150, 78);
+    c.rgInterest = placed(new RadioGroup(QString(),
+                                         {QStringLiteral("1/8's"), QStringLiteral("1/4's"), QStringLiteral("3/8's"),
+                                          QStringLiteral("1/2's"), QStringLiteral("5/8's"), QStringLiteral("3/4's"),
+                                          QStringLiteral("7/8's"), QStringLiteral("1 %")},
+                                         3, panel),
+                          "rgInterest", QRect(RightGroupX, 15, 150, 78),
+                          QStringLiteral(" Click the radio button of the interest rate increment to use for "
+                                         "calculations"));
     c.rgInterest->setItemIndex(m_panel.rgInterest);
-    setHint(c.rgInterest,
-            QStringLiteral(" Click the radio button of the interest rate increment to use for calculations"));
 
-    c.rgPayments = new RadioGroup(QString(),
-                                  {QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("50"),
-                                   QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("125"),
-                                   QStringLiteral("150"), QStringLiteral("175"), QStringLiteral("200")},
-                                  3, panel);
-    c.rgPayments->setObjectName(QStringLiteral("rgPayments"));
-    c.rgPayments->setGeometry(276, 15, 150, 78);
+    c.rgPayments = placed(new RadioGroup(QString(),
+                                         {QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("50"),
+                                          QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("125"),
+                                          QStringLiteral("150"), QStringLiteral("175"), QStringLiteral("200")},
+                                         3, panel),
+                          "rgPayments", QRect(276, 15, 150, 78),
+                          QStringLiteral(" Click the radio button of the payment increment to use for calculations"));
     c.rgPayments->setItemIndex(m_panel.rgPayments);
     c.rgPayments->hide();
-    setHint(c.rgPayments, QStringLiteral(" Click the radio button of the payment increment to use for calculations"));
 
-    c.lblLeft = caption(QStringLiteral("Increment Loan Amounts By:"), panel, QRect(LeftGroupX, 2, 160, 13));
-    c.lblLeft->setObjectName(QStringLiteral("lblLeft"));
-    c.lblRight = caption(QStringLiteral("Increment Interest Rates By:"), panel, QRect(RightGroupX, 2, 160, 13));
-    c.lblRight->setObjectName(QStringLiteral("lblRight"));
+    c.lblLeft = placed(new QLabel(QStringLiteral("Increment Loan Amounts By:"), panel), "lblLeft",
+                       QRect(LeftGroupX, 2, 160, 13));
+    c.lblRight = placed(new QLabel(QStringLiteral("Increment Interest Rates By:"), panel), "lblRight",
+                        QRect(RightGroupX, 2, 160, 13));
 
-    c.Label6 = caption(QStringLiteral("Term of Loan is"), panel, QRect(194, 101, 90, 16));
-    c.Label6->setObjectName(QStringLiteral("Label6"));
+    c.Label6 = placed(new QLabel(QStringLiteral("Term of Loan is"), panel), "Label6", QRect(194, 101, 90, 16));
     c.Label6->setFont(termFont());
-    c.lblTerm = caption(m_panel.termLabel(), panel, QRect(285, 101, 160, 16));
-    c.lblTerm->setObjectName(QStringLiteral("lblTerm"));
+    c.lblTerm = placed(new QLabel(m_panel.termLabel(), panel), "lblTerm", QRect(285, 101, 160, 16));
     c.lblTerm->setFont(termFont());
 }
 
 void TfrmMain::createGrid(QWidget *client)
 {
-    m_controls.grdLS = new GridView(m_panel.grid, client);
-    m_controls.grdLS->setObjectName(QStringLiteral("grdLS"));
-    m_controls.grdLS->setGeometry(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight);
-    setHint(m_controls.grdLS, GridHints.at(0));
+    m_controls.grdLS = placed(new GridView(m_panel.grid, client), "grdLS",
+                              QRect(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight), GridHints.at(0));
 }
 
 void TfrmMain::createActions()
