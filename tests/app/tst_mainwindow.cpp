@@ -69,6 +69,7 @@ private slots:
     void frequencyText();
     void termLabel_data();
     void termLabel();
+    void termModeLabelFollowsTheShownTerm();
     void modeSwitch_data();
     void modeSwitch();
     void incrementClickRecalculates();
@@ -379,6 +380,16 @@ void TestMainWindow::termLabel()
     typeInto(c().edtTerm, term);
     leave(c().edtTerm);
     QCOMPARE(c().lblTerm->text(), label);
+}
+
+void TestMainWindow::termModeLabelFollowsTheShownTerm()
+{
+    clickItem(c().rgCalculate, 3);
+    typeInto(c().edtPayment, "1000");
+    leave(c().edtPayment);
+    // 176.49 periods are shown whole, and the label counts what is shown.
+    QCOMPARE(c().edtTerm->text(), QString("176"));
+    QCOMPARE(c().lblTerm->text(), QString("14.67 years."));
 }
 
 void TestMainWindow::modeSwitch_data()
