@@ -476,6 +476,11 @@ void TestMainWindow::incrementClickRecalculates()
     QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$75,000"));
     QCOMPARE(m_window->panel().LoanIncrementText, QString("$5000"));
 
+    // The arrow keys choose too.
+    QTest::keyClick(c().rgLoan->item(8), Qt::Key_Left);
+    QCOMPARE(c().rgLoan->itemIndex(), 7);
+    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$80,000"));
+
     clickItem(c().rgInterest, 7);
     QCOMPARE(m_window->panel().rgInterest, 7);
     QCOMPARE(m_window->panel().grid.cell(1, 0).trimmed(), QString("5.75%"));
