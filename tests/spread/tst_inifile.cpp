@@ -155,6 +155,8 @@ void TestIniFile::saveReplacesFile()
     QVERIFY(dir.isValid());
     const QString name = dir.filePath("Corvale.ini");
     QVERIFY(writeFile(name, "[LastValues]\nLoan=1\nLoan-ish=2\n"));
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QVERIFY(QFile::setPermissions(name, ownerOnly));
 
     auto ini = IniFile::load(name);
     QVERIFY(ini.has_value());
@@ -162,6 +164,8 @@ void TestIniFile::saveReplacesFile()
     QString error;
     QVERIFY2(ini->save(name, &error), qPrintable(error));
     QCOMPARE(readFile(name), QByteArray("[LastValues]\nLoan=2\nLoan-ish=2\n"));
+    // Replacing the file keeps who may read it.
+    QCOMPARE(QFile::permissions(name), ownerOnly);
     // Nothing but the file itself is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.ini"});
 }
