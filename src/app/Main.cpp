@@ -35,11 +35,10 @@ const QString TfrmMain::ArithmeticFailureText = QStringLiteral(
 const QString TfrmMain::UnidentifiedFailureText = QStringLiteral("An unidentified error has occurred.");
 const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to Corvale by Harrowgate Software, LLC!");
 
-namespace {
+const LoanInputs TfrmMain::DesignInputs{100000.0, 8.75, 360.0, 786.7, DefaultFrequencyCode};
+const QString TfrmMain::DesignFrequencyText = QStringLiteral("Monthly 12");
 
-// Until the saved inputs are read, the panel starts from its design values.
-const LoanInputs DesignInputs{100000.0, 8.75, 360.0, 786.7, DefaultFrequencyCode};
-const QString DesignFrequencyText = QStringLiteral("Monthly 12");
+namespace {
 
 const QColor CalculatedColour(Qt::yellow);
 
@@ -102,6 +101,12 @@ QLabel *fieldCaption(const QString &text, QWidget *parent, int fieldX, int field
 } // namespace
 
 TfrmMain::TfrmMain(const RegionalSettings &regional, QWidget *parent)
+    : TfrmMain(DesignInputs, DesignFrequencyText, regional, parent)
+{
+}
+
+TfrmMain::TfrmMain(const LoanInputs &start, const QString &frequencyText, const RegionalSettings &regional,
+                   QWidget *parent)
     : QMainWindow(parent)
     , m_panel(regional)
 {
@@ -110,7 +115,7 @@ TfrmMain::TfrmMain(const RegionalSettings &regional, QWidget *parent)
     createStatusBar();
     createConnections();
     createTabOrder();
-    FormCreate();
+    FormCreate(start, frequencyText);
 }
 
 TfrmMain::~TfrmMain()
@@ -338,10 +343,10 @@ void TfrmMain::createTabOrder()
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
-void TfrmMain::FormCreate()
+void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
     setWindowTitle(QStringLiteral("Corvale, 1.7.03"));
-    LoadInputs(DesignInputs, DesignFrequencyText);
+    LoadInputs(start, frequencyText);
     if (CorvaleApplication *app = CorvaleApplication::instance())
         app->setFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
     // Called outside any event handler, so the failure boundary is here.

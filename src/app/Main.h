@@ -43,18 +43,20 @@ public:
     static const QString UnidentifiedFailureText;
     static const QString WelcomeText;
 
+    // The start values of a panel that has no saved inputs.
+    static const LoanInputs DesignInputs;
+    static const QString DesignFrequencyText;
+
     explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(),
                       QWidget *parent = nullptr);
+    // Built around remembered inputs: the first recalculation runs with them.
+    TfrmMain(const LoanInputs &start, const QString &frequencyText,
+             const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     PanelModel &panel() { return m_panel; }
     const PanelModel &panel() const { return m_panel; }
 
-    // Puts remembered inputs into the panel: LoanInputs cleared and refilled,
-    // the frequency text as given, its code from the list texts (anything
-    // else, "Constant" included, leaves code 0), the fields, the increment
-    // texts, printing allowed and the highlight on the centre. No recalculation.
-    void LoadInputs(const LoanInputs &inputs, const QString &frequencyText);
 
     void RecalculateSpread(QObject *sender);
     void rgCalculateClick();
@@ -109,7 +111,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const LoanInputs &start, const QString &frequencyText);
+    // Puts remembered inputs into the panel: LoanInputs cleared and refilled,
+    // the frequency text as given, its code from the list texts (anything
+    // else, "Constant" included, leaves code 0), the fields, the increment
+    // texts, printing allowed and the highlight on the centre. No recalculation.
+    void LoadInputs(const LoanInputs &inputs, const QString &frequencyText);
     void createWidgets();
     void createToolBar(QWidget *client);
     void createPanel(QWidget *client);

@@ -86,23 +86,16 @@ QString HelpFileName()
     return ProgramDirectory() + QStringLiteral("corvale.hlp");
 }
 
-void StartUp(TfrmMain &window, const QString &programDirectory)
+std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
 {
     const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
-    const PanelModel &panel = window.panel();
-    const SavedInputs saved = ReadSavedInputs(fileName, panel.regionalSettings());
+    const RegionalSettings regional = RegionalSettings::system();
+    const SavedInputs saved = ReadSavedInputs(fileName, regional);
+    auto window = std::make_unique<TfrmMain>(saved.inputs, saved.frequencyText, regional);
     for (const QString &message : saved.errors)
-        Dialogs::current().error(&window, message);
-    window.LoadInputs(saved.inputs, saved.frequencyText);
-
-    new CloseWatcher(window, withSeparator(programDirectory));
-
-    // Outside any event handler, so failures of this first build end here.
-    try {
-        window.RecalculateSpread(&window);
-    } catch (const std::exception &failure) {
-        window.AppOnException(failure);
-    }
+        Dialogs::current().error(window.get(), message);
+    new CloseWatcher(*window, withSeparator(programDirectory));
+    return window;
 }
 
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
@@ -143,15 +136,15 @@ int RunProgram(CorvaleApplication &app)
 
     CorvaleApplication::setStyle(new HintPauseStyle(CorvaleApplication::style()->name()));
 
-    TfrmMain window;
-    StartUp(window, ProgramDirectory());
-    guard.setWindow(&window);
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            ApplicationActivate();
-    });
+    const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
+    guard.setWindow(window.get());
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, window.get(),
+                     [](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             ApplicationActivate();
+                     });
 
-    window.show();
+    window->show();
     if (splash)
         splash->raise();
     return CorvaleApplication::exec();

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace corvale {
 
 class CorvaleApplication;
@@ -19,11 +21,11 @@ QString ProgramDirectory();
 // The help file in the program directory.
 QString HelpFileName();
 
-// Start-up after the main window is built: reads the saved inputs from
-// programDirectory into the panel, reporting each stored number that does
-// not convert (that number takes its default, and start-up goes on), arranges
-// for the inputs to be saved when the window closes and recalculates.
-void StartUp(TfrmMain &window, const QString &programDirectory);
+// Reads the saved inputs from programDirectory and builds the main window
+// around them, so its first recalculation uses them. Each stored number that
+// does not convert is reported and takes its default; start-up goes on. The
+// inputs are saved again when the window closes.
+std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
 
 // Writes the window's inputs. When the file cannot be written, says so in an
 // error box naming the file and the reason and returns false; the caller

@@ -94,8 +94,8 @@ void TestStartup::cleanup()
 void TestStartup::firstStartWithoutFile()
 {
     {
-        TfrmMain window;
-        StartUp(window, m_dir->path());
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
         const TfrmMain::Controls &c = window.controls();
         QCOMPARE(window.windowTitle(), QString("Corvale, 1.7.03"));
         QCOMPARE(c.edtLoan->text(), QString("$100,000.00"));
@@ -142,8 +142,8 @@ void TestStartup::frequencyTextFromFile()
     QFETCH(QString, termLabel);
     QVERIFY(writeFile(iniName(), "[LastValues]\nFrequency=" + stored.toUtf8() + "\n"));
     {
-        TfrmMain window;
-        StartUp(window, m_dir->path());
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
         QCOMPARE(window.controls().cbFrequency->currentText(), stored);
         QCOMPARE(window.panel().frequencyText(), stored);
         QCOMPARE(window.panel().loanInputs.Frequency, code);
@@ -160,8 +160,8 @@ void TestStartup::loanModeWorkThenRestart()
 {
     double lastLoan = 0;
     {
-        TfrmMain window;
-        StartUp(window, m_dir->path());
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const TfrmMain::Controls &c = window.controls();
@@ -178,8 +178,8 @@ void TestStartup::loanModeWorkThenRestart()
         QVERIFY(lastLoan != window.panel().edtLoan.value());
         window.close();
     }
-    TfrmMain window;
-    StartUp(window, m_dir->path());
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    TfrmMain &window = *owned;
     QCOMPARE(window.panel().CalculationMode, 0);
     QCOMPARE(window.controls().rgCalculate->itemIndex(), 0);
     QCOMPARE(window.panel().edtLoan.value(), std::round(lastLoan * 100) / 100);
@@ -191,8 +191,8 @@ void TestStartup::garbageNumberStillCompletesStartUp()
 {
     QVERIFY(writeFile(iniName(), "[LastValues]\r\nLoan=lots\r\nInterest=9.5\r\nTerm=\r\n"));
     {
-        TfrmMain window;
-        StartUp(window, m_dir->path());
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
         QCOMPARE(m_dialogs.errors, (QStringList{"'lots' is not a valid floating point value",
                                                 "'' is not a valid floating point value"}));
         QCOMPARE(window.controls().edtLoan->text(), QString("$100,000.00"));
@@ -221,8 +221,8 @@ void TestStartup::unwritableDirectoryStillCloses()
     QFETCH(QString, programDirectory);
     QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
     const QString directory = m_dir->filePath(programDirectory);
-    TfrmMain window;
-    StartUp(window, directory);
+    const std::unique_ptr<TfrmMain> owned = StartUp(directory);
+    TfrmMain &window = *owned;
     window.show();
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
@@ -238,8 +238,8 @@ void TestStartup::foreignFileKeptApartFromOurKeys()
     QVERIFY(writeFile(iniName(), "; settings\r\n[Window]\r\nLeft=10\r\n\r\n[LastValues]\r\nloan=250000\r\n"
                                  "Colour=blue, green\r\n"));
     {
-        TfrmMain window;
-        StartUp(window, m_dir->path());
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
         QCOMPARE(window.controls().edtLoan->text(), QString("$250,000.00"));
         window.close();
     }
@@ -294,8 +294,8 @@ void TestStartup::secondProcessBringsFirstForward()
 
 void TestStartup::activationBringsModalWindowForward()
 {
-    TfrmMain window;
-    StartUp(window, m_dir->path());
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    TfrmMain &window = *owned;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QDialog preview(&window);
