@@ -132,6 +132,21 @@ void writeAxes(SpreadGrid &grid, const Axes &axes, auto columnText, auto rowText
         grid.setCell(0, r, rowText(axes.row[static_cast<std::size_t>(r)]));
 }
 
+// Rows of loans, columns of payments: the axes of the rate and term spreads.
+void writeLoanByPaymentAxes(SpreadGrid &grid, const Axes &axes, const RegionalSettings &rs)
+{
+    writeAxes(
+        grid, axes, [&](double payment) { return QStringLiteral("  ") + CurrencyText(payment, 2, 5, rs); },
+        [&](double loan) { return u' ' + CurrencyText(loan, 0, 10, rs); });
+}
+
+void writeTotals(PanelModel &panel, double totalPaid, double loan)
+{
+    const double total = finite(totalPaid);
+    panel.edtTotalPaid.setValue(total);
+    panel.edtInterestPaid.setValue(finite(total - loan));
+}
+
 void finishBuild(PanelModel &panel)
 {
     panel.grid.RestoreHighlight();
@@ -165,9 +180,7 @@ void BuildPaymentSpread(PanelModel &panel)
         [&] {
             const double payment = CalcPayment(N, n, L, J);
             panel.edtPayment.setValue(payment);
-            const double total = finite(payment * N);
-            panel.edtTotalPaid.setValue(total);
-            panel.edtInterestPaid.setValue(finite(total - L));
+            writeTotals(panel, payment * N, L);
         });
     finishBuild(panel);
 }
@@ -196,9 +209,7 @@ void BuildLoanSpread(PanelModel &panel)
         [&] {
             const double loan = CalcLoanAmount(N, n, P, J);
             panel.edtLoan.setValue(loan);
-            const double total = finite(N * P);
-            panel.edtTotalPaid.setValue(total);
-            panel.edtInterestPaid.setValue(finite(total - loan));
+            writeTotals(panel, N * P, loan);
         });
     finishBuild(panel);
 }
@@ -216,9 +227,7 @@ void BuildRateSpread(PanelModel &panel)
     const Axes axes = axisValues(P, dP, L, dL);
 
     SpreadGrid &grid = panel.grid;
-    writeAxes(
-        grid, axes, [&](double payment) { return QStringLiteral("  ") + CurrencyText(payment, 2, 5, rs); },
-        [&](double loan) { return u' ' + CurrencyText(loan, 0, 10, rs); });
+    writeLoanByPaymentAxes(grid, axes, rs);
     fillBody(
         grid, axes,
         [&](int, double payment, double loan) {
@@ -226,9 +235,7 @@ void BuildRateSpread(PanelModel &panel)
         },
         [&] {
             panel.edtInterest.setValue(CalcRate(code, N, L, P));
-            const double total = finite(P * N);
-            panel.edtTotalPaid.setValue(total);
-            panel.edtInterestPaid.setValue(finite(total - L));
+            writeTotals(panel, P * N, L);
         });
     finishBuild(panel);
 }
@@ -246,9 +253,7 @@ void BuildTermSpread(PanelModel &panel)
     const Axes axes = axisValues(P, dP, L, dL);
 
     SpreadGrid &grid = panel.grid;
-    writeAxes(
-        grid, axes, [&](double payment) { return QStringLiteral("  ") + CurrencyText(payment, 2, 5, rs); },
-        [&](double loan) { return u' ' + CurrencyText(loan, 0, 10, rs); });
+    writeLoanByPaymentAxes(grid, axes, rs);
     fillBody(
         grid, axes,
         [&](int column, double payment, double loan) {
@@ -258,9 +263,7 @@ void BuildTermSpread(PanelModel &panel)
         [&] {
             const double T = CalcTerm(n, J, P, L);
             panel.edtTerm.setValue(T);
-            const double total = finite(T * P);
-            panel.edtTotalPaid.setValue(total);
-            panel.edtInterestPaid.setValue(finite(total - L));
+            writeTotals(panel, T * P, L);
         });
     panel.grid.RestoreHighlight();
     panel.UpdateLblTerm();
