@@ -6,6 +6,7 @@
 #include "LoanMath.h"
 #include "Main.h"
 #include "PanelControls.h"
+#include "RecordingDialogs.h"
 #include "SpreadGrid.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <utility>
 
+using corvale::test::RecordingDialogs;
 using namespace corvale;
 
 namespace {
@@ -39,14 +41,6 @@ public:
 
 private:
     std::function<void()> m_fail;
-};
-
-class RecordingDialogs final : public Dialogs {
-public:
-    void information(QWidget *, const QString &text) override { informations.append(text); }
-    void error(QWidget *, const QString &text) override { errors.append(text); }
-    QStringList informations;
-    QStringList errors;
 };
 
 } // namespace

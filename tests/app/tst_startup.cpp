@@ -3,7 +3,9 @@
 #include "EntryWidgets.h"
 #include "Main.h"
 #include "PanelControls.h"
+#include "RecordingDialogs.h"
 #include "Startup.h"
+#include "TestFiles.h"
 
 #include <QDialog>
 #include <QDir>
@@ -14,29 +16,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using corvale::test::RecordingDialogs;
+using corvale::test::readFile;
+using corvale::test::writeFile;
 using namespace corvale;
 
 namespace {
-
-class RecordingDialogs final : public Dialogs {
-public:
-    void information(QWidget *, const QString &text) override { informations << text; }
-    void error(QWidget *, const QString &text) override { errors << text; }
-    QStringList informations;
-    QStringList errors;
-};
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text)
 {

@@ -1,10 +1,13 @@
 #include "IniFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using corvale::test::readFile;
+using corvale::test::writeFile;
 using corvale::IniFile;
 
 namespace {
@@ -26,18 +29,6 @@ const QByteArray kForeign =
     "\r\n"
     "[Other]\r\n"
     "Term=12\r\n";
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

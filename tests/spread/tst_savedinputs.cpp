@@ -1,10 +1,13 @@
 #include "SavedInputs.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using corvale::test::readFile;
+using corvale::test::writeFile;
 using namespace corvale;
 
 namespace {
@@ -15,18 +18,6 @@ RegionalSettings withDecimal(QChar decimal)
     rs.decimalSeparator = decimal;
     rs.thousandsSeparator = decimal == u',' ? QChar(u'.') : QChar(u',');
     return rs;
-}
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
