@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -42,9 +44,12 @@ void RadioGroup::resizeEvent(QResizeEvent *event)
 
 void RadioGroup::arrangeItems()
 {
-    // Items share the space below the title evenly, row by row.
-    const int top = title().isEmpty() ? 3 : fontMetrics().height() + 1;
-    const QRect area(6, top, width() - 8, height() - top - 3);
+    // Items share the space inside the frame evenly, row by row; the style
+    // decides where the title ends and the frame begins.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    const QRect area = frame.adjusted(4, 1, -2, -1);
     const int count = itemCount();
     const int rows = (count + m_columns - 1) / m_columns;
     if (rows == 0)
