@@ -1,3 +1,4 @@
+#include "ProcessOutput.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 using corvale::SingleInstance;
+using corvale::test::waitForOutput;
 
 namespace {
 
@@ -30,21 +32,6 @@ int holdLock(int argc, char *argv[])
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();
-}
-
-bool waitForLine(QProcess &process, const QByteArray &line)
-{
-    QByteArray seen;
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        seen += process.readAllStandardOutput();
-        if (seen.split('\n').contains(line))
-            return true;
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        process.waitForReadyRead(100);
-    }
-    return false;
 }
 
 } // namespace
@@ -105,11 +92,12 @@ void TestSingleInstance::otherProcessAndCrashedOwner()
     QVERIFY(dir.isValid());
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), dir.path()});
-    QVERIFY(waitForLine(holder, "ready"));
+    QByteArray holderOutput;
+    QVERIFY(waitForOutput(holder, holderOutput, "ready\n"));
 
     SingleInstance second(QStringLiteral("Corvale"), dir.path());
     QVERIFY(!second.tryToRun());
-    QVERIFY(waitForLine(holder, "forward"));
+    QVERIFY(waitForOutput(holder, holderOutput, "forward\n"));
 
     // A crash leaves the lock file and the socket file behind.
     holder.kill();

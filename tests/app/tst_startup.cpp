@@ -3,6 +3,7 @@
 #include "EntryWidgets.h"
 #include "Main.h"
 #include "PanelControls.h"
+#include "ProcessOutput.h"
 #include "RecordingDialogs.h"
 #include "Startup.h"
 #include "TestFiles.h"
@@ -19,25 +20,8 @@
 using corvale::test::RecordingDialogs;
 using corvale::test::readFile;
 using corvale::test::writeFile;
+using corvale::test::waitForOutput;
 using namespace corvale;
-
-namespace {
-
-bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text)
-{
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        seen += process.readAllStandardError();
-        if (seen.contains(text))
-            return true;
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        process.waitForReadyRead(100);
-    }
-    return false;
-}
-
-} // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -255,7 +239,7 @@ void TestStartup::secondProcessBringsFirstForward()
     QProcess first;
     QByteArray firstLog;
     start(first);
-    QVERIFY(waitForText(first, firstLog, "corvale.instance: listening"));
+    QVERIFY(waitForOutput(first, firstLog, "corvale.instance: listening"));
 
     QProcess second;
     start(second);
@@ -263,7 +247,7 @@ void TestStartup::secondProcessBringsFirstForward()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardError().contains("another instance runs"));
-    QVERIFY(waitForText(first, firstLog, "corvale.instance: asked to come forward"));
+    QVERIFY(waitForOutput(first, firstLog, "corvale.instance: asked to come forward"));
     QVERIFY(!QFile::exists(iniName()));
 
     // A crash leaves its lock behind; the next start is not blocked by it.
@@ -272,7 +256,7 @@ void TestStartup::secondProcessBringsFirstForward()
     QProcess third;
     QByteArray thirdLog;
     start(third);
-    QVERIFY(waitForText(third, thirdLog, "corvale.instance: listening"));
+    QVERIFY(waitForOutput(third, thirdLog, "corvale.instance: listening"));
     third.kill();
     QVERIFY(third.waitForFinished());
 }

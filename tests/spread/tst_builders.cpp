@@ -2,11 +2,13 @@
 #include "ConversionError.h"
 #include "LoanMath.h"
 #include "PanelModel.h"
+#include "TestLocales.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace corvale;
+using corvale::test::german;
 
 namespace {
 
@@ -66,17 +68,6 @@ QString shown(const PanelModel &panel, const QString &key)
     if (key == u"label")
         return panel.termLabel();
     return QStringLiteral("<unknown key %1>").arg(key);
-}
-
-RegionalSettings german()
-{
-    RegionalSettings rs;
-    rs.currencySymbol = QStringLiteral("€");
-    rs.currencyPosition = RegionalSettings::CurrencyPosition::SuffixSpace;
-    rs.negativeCurrencyForm = RegionalSettings::NegativeCurrencyForm::LeadingMinus;
-    rs.thousandsSeparator = u'.';
-    rs.decimalSeparator = u',';
-    return rs;
 }
 
 } // namespace

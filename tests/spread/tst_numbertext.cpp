@@ -1,25 +1,12 @@
 #include "NumberText.h"
 #include "RegionalSettings.h"
+#include "TestLocales.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace corvale;
-
-namespace {
-
-RegionalSettings german()
-{
-    RegionalSettings rs;
-    rs.currencySymbol = QStringLiteral("€");
-    rs.currencyPosition = RegionalSettings::CurrencyPosition::SuffixSpace;
-    rs.negativeCurrencyForm = RegionalSettings::NegativeCurrencyForm::LeadingMinus;
-    rs.thousandsSeparator = u'.';
-    rs.decimalSeparator = u',';
-    return rs;
-}
-
-} // namespace
+using corvale::test::german;
 
 class TestNumberText : public QObject {
     Q_OBJECT
