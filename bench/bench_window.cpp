@@ -15,12 +15,18 @@ namespace {
 
 corvale::TfrmMain *g_window = nullptr;
 
-void RecalculateSpreadInMode(benchmark::State &state)
+corvale::TfrmMain &windowInMode(const benchmark::State &state)
 {
     corvale::TfrmMain &window = *g_window;
     window.controls().rgCalculate->setItemIndex(static_cast<int>(state.range(0)));
     window.rgCalculateClick();
     QCoreApplication::processEvents();
+    return window;
+}
+
+void RecalculateSpreadInMode(benchmark::State &state)
+{
+    corvale::TfrmMain &window = windowInMode(state);
     for (auto _ : state) {
         window.RecalculateSpread(&window);
         benchmark::DoNotOptimize(window.panel().grid.cell(7, 11));
@@ -32,10 +38,7 @@ BENCHMARK(RecalculateSpreadInMode)->ArgName("mode")->DenseRange(0, 3);
 // The same, followed by the repaint that the changes schedule.
 void RecalculateSpreadAndPaintInMode(benchmark::State &state)
 {
-    corvale::TfrmMain &window = *g_window;
-    window.controls().rgCalculate->setItemIndex(static_cast<int>(state.range(0)));
-    window.rgCalculateClick();
-    QCoreApplication::processEvents();
+    corvale::TfrmMain &window = windowInMode(state);
     for (auto _ : state) {
         window.RecalculateSpread(&window);
         window.repaint();
