@@ -516,14 +516,14 @@ void TfrmMain::reportFailure(const std::exception &failure)
 
 void TfrmMain::AllowPrinting()
 {
+    // The print controls follow the model's printingAllowedChanged.
     m_panel.AllowPrinting();
-    setPrintControlsEnabled(true);
 }
 
 void TfrmMain::DisallowPrinting()
 {
+    // The print controls follow the model's printingAllowedChanged.
     m_panel.DisallowPrinting();
-    setPrintControlsEnabled(false);
 }
 
 void TfrmMain::setPrintControlsEnabled(bool enabled)

@@ -51,13 +51,6 @@ double checked(Real x)
     return d;
 }
 
-void requireFinite(double x)
-{
-    if (std::isnan(x))
-        fail(ArithmeticErrorKind::InvalidOperation);
-    if (std::isinf(x))
-        fail(ArithmeticErrorKind::Overflow);
-}
 
 // ln(1 + x) with the logarithm's failures: a negative argument is invalid,
 // zero a division by zero.
@@ -89,7 +82,7 @@ struct Growth {
 
 Growth periodGrowth(int n, double J)
 {
-    requireFinite(J);
+    CheckedFinite(J);
     if (n == 0)
         fail(ArithmeticErrorKind::DivisionByZero);
     const Real x = static_cast<Real>(J) / 200;
@@ -236,6 +229,11 @@ Real paymentsMinusLoan(double N, double L, double P)
 
 } // namespace
 
+double CheckedFinite(double x)
+{
+    return checked(x);
+}
+
 std::string_view FrequencyLabel(int code)
 {
     if (code < 0 || code >= FrequencyCodeCount)
@@ -260,7 +258,7 @@ int PeriodsPerYear(int code)
 
 double CappedPower(double b, double e)
 {
-    requireFinite(b);
+    CheckedFinite(b);
     if (b == 0)
         return 0;
     if (b < 0)
@@ -281,7 +279,7 @@ double PeriodicFromSemiAnnual(int n, double J)
 
 double SemiAnnualFromPeriodic(int n, double R)
 {
-    requireFinite(R);
+    CheckedFinite(R);
     if (n == 0)
         fail(R == 0 ? ArithmeticErrorKind::InvalidOperation : ArithmeticErrorKind::DivisionByZero);
     const Real x = static_cast<Real>(R) / (100.0L * n);
@@ -292,7 +290,7 @@ double SemiAnnualFromPeriodic(int n, double R)
 
 double CalcPayment(int N, int n, double L, double J)
 {
-    requireFinite(L);
+    CheckedFinite(L);
     if (N == 0)
         return 0;
     if (J == 0)
@@ -309,7 +307,7 @@ double CalcPayment(int N, int n, double L, double J)
 
 double CalcLoanAmount(int N, int n, double P, double J)
 {
-    requireFinite(P);
+    CheckedFinite(P);
     const Growth g = periodGrowth(n, J);
     if (g.zero) // ln(1 + i) of i = -1
         fail(ArithmeticErrorKind::DivisionByZero);
@@ -322,8 +320,8 @@ double CalcLoanAmount(int N, int n, double P, double J)
 
 double CalcTerm(int n, double J, double P, double L)
 {
-    requireFinite(P);
-    requireFinite(L);
+    CheckedFinite(P);
+    CheckedFinite(L);
     const Growth g = periodGrowth(n, J);
     if (P == 0)
         return 0;
@@ -341,9 +339,9 @@ double CalcTerm(int n, double J, double P, double L)
 double CalcRate(int code, double N, double L, double P)
 {
     const int n = PeriodsPerYear(code);
-    requireFinite(N);
-    requireFinite(L);
-    requireFinite(P);
+    CheckedFinite(N);
+    CheckedFinite(L);
+    CheckedFinite(P);
     // No term, no loan or no payment: no meaningful rate. Nor is there one
     // when the loan and the payments have opposite signs, or the term is
     // negative: nothing repays the loan.

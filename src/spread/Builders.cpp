@@ -5,7 +5,6 @@
 #include "NumberText.h"
 
 #include <array>
-#include <cmath>
 
 namespace corvale {
 
@@ -59,16 +58,6 @@ double takeStep(const std::array<Increment, Size> &table, int item, QString &tex
     return increment.step;
 }
 
-// Products and sums of finite inputs can still leave the double range.
-double finite(double value)
-{
-    if (std::isnan(value))
-        throw ArithmeticError(ArithmeticErrorKind::InvalidOperation, "Invalid floating point operation");
-    if (std::isinf(value))
-        throw ArithmeticError(ArithmeticErrorKind::Overflow, "Floating point overflow");
-    return value;
-}
-
 // The term as the payment and loan solvers take it: the field's value written
 // as its shortest decimal text and read back as a 32-bit integer.
 int termAsInteger(const NumericField &field, const RegionalSettings &rs)
@@ -100,9 +89,9 @@ Axes axisValues(double columnCentre, double columnStep, double rowCentre, double
 {
     Axes axes;
     for (int c = 1; c < kColumns; ++c)
-        axes.column[static_cast<std::size_t>(c)] = finite(columnCentre + (c - kCentreColumn) * columnStep);
+        axes.column[static_cast<std::size_t>(c)] = CheckedFinite(columnCentre + (c - kCentreColumn) * columnStep);
     for (int r = 1; r < kRows; ++r)
-        axes.row[static_cast<std::size_t>(r)] = finite(rowCentre + (r - kCentreRow) * rowStep);
+        axes.row[static_cast<std::size_t>(r)] = CheckedFinite(rowCentre + (r - kCentreRow) * rowStep);
     return axes;
 }
 
@@ -140,11 +129,12 @@ void writeLoanByPaymentAxes(SpreadGrid &grid, const Axes &axes, const RegionalSe
         [&](double loan) { return u' ' + CurrencyText(loan, 0, 10, rs); });
 }
 
+// Products and sums of finite inputs can still leave the double range.
 void writeTotals(PanelModel &panel, double totalPaid, double loan)
 {
-    const double total = finite(totalPaid);
+    const double total = CheckedFinite(totalPaid);
     panel.edtTotalPaid.setValue(total);
-    panel.edtInterestPaid.setValue(finite(total - loan));
+    panel.edtInterestPaid.setValue(CheckedFinite(total - loan));
 }
 
 void finishBuild(PanelModel &panel)

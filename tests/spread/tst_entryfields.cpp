@@ -1,5 +1,6 @@
 #include "ConversionError.h"
 #include "EntryFields.h"
+#include "TestLocales.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -99,12 +100,7 @@ void TestEntryFields::textChangedOnlyOnChange()
 
 void TestEntryFields::regionalSeparators()
 {
-    RegionalSettings de;
-    de.currencySymbol = QStringLiteral("€");
-    de.currencyPosition = RegionalSettings::CurrencyPosition::SuffixSpace;
-    de.negativeCurrencyForm = RegionalSettings::NegativeCurrencyForm::LeadingMinus;
-    de.thousandsSeparator = u'.';
-    de.decimalSeparator = u',';
+    const RegionalSettings de = corvale::test::german();
     MoneyField loan(de);
     loan.setValue(-1234.567);
     QCOMPARE(loan.text(), QStringLiteral("-1.234,57 €"));
