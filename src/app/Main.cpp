@@ -359,16 +359,11 @@ void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 
 void TfrmMain::LoadInputs(const LoanInputs &inputs, const QString &frequencyText)
 {
-    m_panel.loanInputs = LoanInputs{};
     m_panel.CalculationMode = PaymentMode;
-    m_panel.loanInputs.Loan = inputs.Loan;
-    m_panel.loanInputs.Interest = inputs.Interest;
-    m_panel.loanInputs.Term = inputs.Term;
-    m_panel.loanInputs.Payment = inputs.Payment;
+    m_panel.loanInputs = inputs;
     m_panel.setFrequencyText(frequencyText);
     // Only the list texts give a code here; "Constant" and unknown texts keep 0.
-    const std::optional<int> code = FrequencyCodeFromLabel(frequencyText.toStdString());
-    m_panel.loanInputs.Frequency = code.value_or(0);
+    m_panel.loanInputs.Frequency = FrequencyCodeFromLabel(frequencyText.toStdString()).value_or(0);
     m_panel.edtLoan.setValue(inputs.Loan);
     m_panel.edtInterest.setValue(inputs.Interest);
     m_panel.edtTerm.setValue(inputs.Term);
