@@ -9,8 +9,7 @@ namespace {
 
 [[noreturn]] void throwNotANumber(const QString &text)
 {
-    throw ConversionError(
-        QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+    throw ConversionError(InvalidFloatMessage(text).toStdString());
 }
 
 } // namespace

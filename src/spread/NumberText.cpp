@@ -327,4 +327,9 @@ std::optional<double> ReadNumberText(const QString &text, const RegionalSettings
     return negative ? -value : value;
 }
 
+QString InvalidFloatMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
 } // namespace corvale

@@ -33,4 +33,8 @@ QString PatternText(double value, int decimals, const RegionalSettings &rs);
 // parentheses and a trailing minus. Empty when the text is not a number.
 std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money);
 
+// What a text that does not read as a number is called:
+// "'<text>' is not a valid floating point value".
+QString InvalidFloatMessage(const QString &text);
+
 } // namespace corvale

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include <cmath>
+#include <algorithm>
 
 namespace corvale {
 
@@ -29,64 +29,16 @@ constexpr NumberKey kNumberKeys[] = {
 const QString kFrequencyKey = QStringLiteral("Frequency");
 const QString kFrequencyDefault = QStringLiteral("Monthly 12");
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 } // namespace
-
-QString InvalidFloatMessage(const QString &text)
-{
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
-}
 
 std::optional<double> ParseStoredNumber(const QString &text, const RegionalSettings &rs)
 {
     const QString t = text.trimmed();
-    // Build a C-locale copy while checking the shape, so that strtod neither
-    // sees the regional separator nor accepts forms we never write (hex, inf).
-    QByteArray c;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        c += static_cast<char>(t[i++].unicode());
-    int digits = 0;
-    while (i < n && isDigit(t[i])) {
-        c += static_cast<char>(t[i++].unicode());
-        ++digits;
-    }
-    if (i < n && t[i] == rs.decimalSeparator) {
-        c += '.';
-        ++i;
-        while (i < n && isDigit(t[i])) {
-            c += static_cast<char>(t[i++].unicode());
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    // Spaces only round the number: the general form never writes them inside,
+    // while the field reader would skip them.
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); }))
         return std::nullopt;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        c += 'e';
-        ++i;
-        if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            c += static_cast<char>(t[i++].unicode());
-        int exponentDigits = 0;
-        while (i < n && isDigit(t[i])) {
-            c += static_cast<char>(t[i++].unicode());
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    // QByteArray reads in the C locale whatever the process locale is.
-    bool ok = false;
-    const double value = c.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ReadNumberText(t, rs, false);
 }
 
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)

@@ -36,7 +36,4 @@ bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const Q
 // regional decimal separator, optional exponent; spaces round it are allowed.
 std::optional<double> ParseStoredNumber(const QString &text, const RegionalSettings &rs);
 
-// "'<text>' is not a valid floating point value"
-QString InvalidFloatMessage(const QString &text);
-
 } // namespace corvale
