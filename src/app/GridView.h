@@ -19,6 +19,7 @@ class GridView final : public QFrame {
 public:
     static constexpr int RowHeight = 18;
     static constexpr int LineWidth = 1;
+    // The program's hint pause: only the grid shows its hint as a tooltip.
     static constexpr int ToolTipDelayMs = 400;
 
     GridView(const SpreadGrid &grid, QWidget *parent);

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
-#include <QProxyStyle>
 
 namespace corvale {
 
@@ -58,18 +57,6 @@ private:
     TfrmMain &m_window;
     QString m_programDirectory;
     bool m_saved = false;
-};
-
-class HintPauseStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return HintPause;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
 };
 
 } // namespace
@@ -133,8 +120,6 @@ int RunProgram(CorvaleApplication &app)
         delete splash;
         return 0;
     }
-
-    CorvaleApplication::setStyle(new HintPauseStyle(CorvaleApplication::style()->name()));
 
     const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
     guard.setWindow(window.get());

@@ -14,7 +14,6 @@ class CorvaleApplication;
 class TfrmMain;
 
 inline constexpr auto ApplicationTitle = "Corvale";
-inline constexpr int HintPause = 400; // ms before a tooltip shows
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
