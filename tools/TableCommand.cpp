@@ -1,7 +1,6 @@
 #include "TableCommand.h"
 
 #include "Builders.h"
-#include "ConversionError.h"
 #include "LoanMath.h"
 #include "PanelModel.h"
 
@@ -14,11 +13,6 @@
 namespace corvale {
 
 namespace {
-
-const char *const kArithmeticFailure =
-    "Valid results cannot be calculated using\nthe variables you have entered.\n\n"
-    "Please try again with reasonable values.\n";
-const char *const kUnidentifiedFailure = "An unidentified error has occurred.\n";
 
 void printError(const QString &text)
 {
@@ -168,11 +162,10 @@ int RunTableCommand(const QStringList &arguments)
     panel.grid.CleanGrid(options->mode);
     try {
         RecalculateSpread(panel, false);
-    } catch (const ArithmeticError &) {
-        std::fputs(kArithmeticFailure, stderr);
-        return 1;
-    } catch (const ConversionError &) {
-        std::fputs(kUnidentifiedFailure, stderr);
+    } catch (const std::exception &failure) {
+        // A terminal wants plain line feeds.
+        const QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
+        std::fputs(qPrintable(message), stderr);
         return 1;
     }
 

@@ -29,10 +29,8 @@
 
 namespace corvale {
 
-const QString TfrmMain::ArithmeticFailureText = QStringLiteral(
-    "Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
-    "Please try again with reasonable values.");
-const QString TfrmMain::UnidentifiedFailureText = QStringLiteral("An unidentified error has occurred.");
+const QString TfrmMain::ArithmeticFailureText = corvale::ArithmeticFailureText();
+const QString TfrmMain::UnidentifiedFailureText = corvale::UnidentifiedFailureText();
 const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to Corvale by Harrowgate Software, LLC!");
 
 const LoanInputs TfrmMain::DesignInputs{100000.0, 8.75, 360.0, 786.7, DefaultFrequencyCode};
@@ -505,8 +503,7 @@ void TfrmMain::AppOnException(const std::exception &failure)
 
 void TfrmMain::reportFailure(const std::exception &failure)
 {
-    const bool arithmetic = dynamic_cast<const ArithmeticError *>(&failure) != nullptr;
-    Dialogs::current().information(this, arithmetic ? ArithmeticFailureText : UnidentifiedFailureText);
+    Dialogs::current().information(this, RecalculationFailureText(failure));
 }
 
 void TfrmMain::AllowPrinting()

@@ -336,4 +336,20 @@ void ResetInputs(PanelModel &panel)
     restoreFrequency(panel);
 }
 
+QString ArithmeticFailureText()
+{
+    return QStringLiteral("Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
+                          "Please try again with reasonable values.");
+}
+
+QString UnidentifiedFailureText()
+{
+    return QStringLiteral("An unidentified error has occurred.");
+}
+
+QString RecalculationFailureText(const std::exception &failure)
+{
+    return dynamic_cast<const ArithmeticError *>(&failure) ? ArithmeticFailureText() : UnidentifiedFailureText();
+}
+
 } // namespace corvale

@@ -7,6 +7,10 @@
 
 #include "PanelModel.h"
 
+#include <QString>
+
+#include <exception>
+
 namespace corvale {
 
 void BuildPaymentSpread(PanelModel &panel);
@@ -21,6 +25,12 @@ void RecalculateSpread(PanelModel &panel, bool fromFrequencyBox);
 // The inputs the failure handler restores after an arithmetic failure, for the
 // current rgCalculate item (the calculated field keeps its value).
 void RestoreDefaultInputs(PanelModel &panel);
+// What the user reads when a recalculation fails: the arithmetic text for an
+// ArithmeticError, the unidentified text for anything else. Lines end "\n\r".
+QString ArithmeticFailureText();
+QString UnidentifiedFailureText();
+QString RecalculationFailureText(const std::exception &failure);
+
 // The reset command's inputs: loan 100000, rate 8.75, term 300, "Monthly 12".
 void ResetInputs(PanelModel &panel);
 
