@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "Builders.h"
-#include "ConversionError.h"
 #include "Dialogs.h"
 #include "EntryWidgets.h"
 #include "GridView.h"
