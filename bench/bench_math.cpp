@@ -2,7 +2,7 @@
 // every frequency, terms of 1 to 40 years, rates of 0 to 15 %, loans of
 // 1,000 to 1,000,000, payments rounded to cents.
 
-#include "LoanMath.h"
+#include "math/LoanMath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "Builders.h"
-#include "PanelModel.h"
+#include "spread/Builders.h"
+#include "spread/PanelModel.h"
 
 #include <benchmark/benchmark.h>
 

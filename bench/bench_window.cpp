@@ -1,9 +1,9 @@
 // One recalculation of the real main window per calculation mode: the
 // builder, the grid and field signals and the widget updates they cause.
 
-#include "Application.h"
-#include "Main.h"
-#include "PanelControls.h"
+#include "app/Application.h"
+#include "app/Main.h"
+#include "app/PanelControls.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "TableCommand.h"
 
-#include "Builders.h"
-#include "LoanMath.h"
-#include "PanelModel.h"
+#include "spread/Builders.h"
+#include "math/LoanMath.h"
+#include "spread/PanelModel.h"
 
 #include <QCommandLineParser>
 #include <QLocale>

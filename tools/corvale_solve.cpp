@@ -9,7 +9,7 @@
 // rate or term, n the periods per year. Every line is checked before any
 // solving starts, so a malformed file produces no results at all.
 
-#include "LoanMath.h"
+#include "math/LoanMath.h"
 #include "TableCommand.h"
 
 #include <QCoreApplication>

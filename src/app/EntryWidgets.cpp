@@ -1,7 +1,7 @@
-#include "EntryWidgets.h"
+#include "app/EntryWidgets.h"
 
-#include "ConversionError.h"
-#include "EntryFields.h"
+#include "spread/ConversionError.h"
+#include "spread/EntryFields.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
-#include "GridView.h"
+#include "app/GridView.h"
 
-#include "Hints.h"
-#include "SpreadGrid.h"
+#include "app/Hints.h"
+#include "spread/SpreadGrid.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "Application.h"
-#include "Builders.h"
-#include "Dialogs.h"
-#include "EntryWidgets.h"
-#include "GridView.h"
-#include "Hints.h"
-#include "LoanMath.h"
-#include "PanelControls.h"
-#include "ToolIcons.h"
+#include "app/Application.h"
+#include "spread/Builders.h"
+#include "ui/Dialogs.h"
+#include "app/EntryWidgets.h"
+#include "app/GridView.h"
+#include "app/Hints.h"
+#include "math/LoanMath.h"
+#include "app/PanelControls.h"
+#include "app/ToolIcons.h"
 
 #include <QAction>
 #include <QEvent>
@@ -115,11 +115,7 @@ TfrmMain::TfrmMain(const LoanInputs &start, const QString &frequencyText, const 
     FormCreate(start, frequencyText);
 }
 
-TfrmMain::~TfrmMain()
-{
-    if (CorvaleApplication *app = CorvaleApplication::instance())
-        app->setFailureHandler({});
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createWidgets()
 {
@@ -344,8 +340,7 @@ void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
     setWindowTitle(QStringLiteral("Corvale, 1.7.03"));
     LoadInputs(start, frequencyText);
-    if (CorvaleApplication *app = CorvaleApplication::instance())
-        app->setFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
+    m_failureHandler = InstallFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
     // Called outside any event handler, so the failure boundary is here.
     try {
         RecalculateSpread(this);

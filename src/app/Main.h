@@ -6,8 +6,9 @@
 // recalculation leave the event handlers and end in AppOnException, through
 // the application's notify().
 
-#include "PanelModel.h"
-#include "RegionalSettings.h"
+#include "spread/PanelModel.h"
+#include "spread/RegionalSettings.h"
+#include "ui/Failures.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -135,6 +136,7 @@ private:
     void focusWindowChanged(QWindow *window);
 
     PanelModel m_panel;
+    FailureHandlerToken m_failureHandler;
     Controls m_controls;
     Actions m_actions;
     // Focus moves made by the window itself are followed by a recalculation

@@ -1,4 +1,4 @@
-#include "PanelControls.h"
+#include "app/PanelControls.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>

@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "Main.h"
-#include "SavedInputs.h"
-#include "SingleInstance.h"
-#include "SplashScreen.h"
+#include "app/Application.h"
+#include "ui/Dialogs.h"
+#include "app/Main.h"
+#include "spread/SavedInputs.h"
+#include "app/SingleInstance.h"
+#include "app/SplashScreen.h"
 
 #include <QDir>
 #include <QEvent>

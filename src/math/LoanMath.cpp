@@ -1,4 +1,4 @@
-#include "LoanMath.h"
+#include "math/LoanMath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "Builders.h"
+#include "spread/Builders.h"
 
-#include "ConversionError.h"
-#include "LoanMath.h"
-#include "NumberText.h"
+#include "spread/ConversionError.h"
+#include "math/LoanMath.h"
+#include "spread/NumberText.h"
 
 #include <array>
 

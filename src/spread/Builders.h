@@ -5,7 +5,7 @@
 // allows printing. A failure (ArithmeticError, ConversionError) stops it where
 // it stands and propagates.
 
-#include "PanelModel.h"
+#include "spread/PanelModel.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "EntryFields.h"
+#include "spread/EntryFields.h"
 
-#include "ConversionError.h"
-#include "NumberText.h"
+#include "spread/ConversionError.h"
+#include "spread/NumberText.h"
 
 namespace corvale {
 

@@ -4,7 +4,7 @@
 // and read again is the shown, rounded value. The entry widgets of the main
 // window wrap these and never keep a number of their own.
 
-#include "RegionalSettings.h"
+#include "spread/RegionalSettings.h"
 
 #include <QObject>
 #include <QString>

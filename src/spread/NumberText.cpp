@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "spread/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 // the shortest decimal that reads back as the same double, so a value such as
 // 0.285 rounds as it is written (0.29), not as its binary neighbour would.
 
-#include "RegionalSettings.h"
+#include "spread/RegionalSettings.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "PanelModel.h"
+#include "spread/PanelModel.h"
 
-#include "NumberText.h"
+#include "spread/NumberText.h"
 
 #include <array>
 

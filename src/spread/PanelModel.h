@@ -5,9 +5,9 @@
 // way: the window writes what the user did into this model, a builder reads it
 // and writes results back into its fields and grid, the window shows them.
 
-#include "EntryFields.h"
-#include "RegionalSettings.h"
-#include "SpreadGrid.h"
+#include "spread/EntryFields.h"
+#include "spread/RegionalSettings.h"
+#include "spread/SpreadGrid.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "spread/RegionalSettings.h"
 
 namespace corvale {
 

@@ -1,7 +1,7 @@
-#include "SavedInputs.h"
+#include "spread/SavedInputs.h"
 
-#include "IniFile.h"
-#include "NumberText.h"
+#include "spread/IniFile.h"
+#include "spread/NumberText.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 // stored number that does not convert takes its default too and leaves a
 // message for the caller to show, so that start-up can carry on.
 
-#include "PanelModel.h"
-#include "RegionalSettings.h"
+#include "spread/PanelModel.h"
+#include "spread/RegionalSettings.h"
 
 #include <QString>
 #include <QStringList>

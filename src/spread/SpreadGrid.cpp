@@ -1,4 +1,4 @@
-#include "SpreadGrid.h"
+#include "spread/SpreadGrid.h"
 
 #include <cstddef>
 

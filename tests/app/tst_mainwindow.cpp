@@ -1,13 +1,13 @@
-#include "Application.h"
-#include "ConversionError.h"
-#include "Dialogs.h"
-#include "EntryWidgets.h"
-#include "GridView.h"
-#include "LoanMath.h"
-#include "Main.h"
-#include "PanelControls.h"
+#include "app/Application.h"
+#include "spread/ConversionError.h"
+#include "ui/Dialogs.h"
+#include "app/EntryWidgets.h"
+#include "app/GridView.h"
+#include "math/LoanMath.h"
+#include "app/Main.h"
+#include "app/PanelControls.h"
 #include "RecordingDialogs.h"
-#include "SpreadGrid.h"
+#include "spread/SpreadGrid.h"
 
 #include <QAction>
 #include <QClipboard>

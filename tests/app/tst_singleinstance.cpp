@@ -1,5 +1,5 @@
 #include "ProcessOutput.h"
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,11 +1,11 @@
-#include "Application.h"
-#include "Dialogs.h"
-#include "EntryWidgets.h"
-#include "Main.h"
-#include "PanelControls.h"
+#include "app/Application.h"
+#include "ui/Dialogs.h"
+#include "app/EntryWidgets.h"
+#include "app/Main.h"
+#include "app/PanelControls.h"
 #include "ProcessOutput.h"
 #include "RecordingDialogs.h"
-#include "Startup.h"
+#include "app/Startup.h"
 #include "TestFiles.h"
 
 #include <QDialog>

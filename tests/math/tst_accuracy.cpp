@@ -2,7 +2,7 @@
 // 120-digit decimals (tools/make_reference.py). Results must agree to 1e-12,
 // relative above 1 and absolute below, and failures must be of the same kind.
 
-#include "LoanMath.h"
+#include "math/LoanMath.h"
 
 #include <QFile>
 #include <QTest>

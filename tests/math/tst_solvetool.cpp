@@ -1,7 +1,7 @@
 // corvale-solve, run as a process: its results must be the solvers' own,
 // written so that they read back exactly, and bad input must be named by line.
 
-#include "LoanMath.h"
+#include "math/LoanMath.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "Builders.h"
-#include "ConversionError.h"
-#include "LoanMath.h"
-#include "PanelModel.h"
+#include "spread/Builders.h"
+#include "spread/ConversionError.h"
+#include "math/LoanMath.h"
+#include "spread/PanelModel.h"
 #include "TestLocales.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "ConversionError.h"
-#include "EntryFields.h"
+#include "spread/ConversionError.h"
+#include "spread/EntryFields.h"
 #include "TestLocales.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "spread/IniFile.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "NumberText.h"
-#include "RegionalSettings.h"
+#include "spread/NumberText.h"
+#include "spread/RegionalSettings.h"
 #include "TestLocales.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "SavedInputs.h"
+#include "spread/SavedInputs.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "ConversionError.h"
-#include "PanelModel.h"
-#include "SpreadGrid.h"
+#include "spread/ConversionError.h"
+#include "spread/PanelModel.h"
+#include "spread/SpreadGrid.h"
 
 #include <QSignalSpy>
 #include <QTest>

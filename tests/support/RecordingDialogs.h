@@ -1,18 +1,61 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 namespace corvale::test {
 
-// Stands in for the message boxes: keeps the texts instead of blocking.
+// Stands in for the message boxes and dialogs: keeps what the program shows
+// and asks, and answers from the queues (Yes and cancel when they run dry).
 class RecordingDialogs final : public Dialogs {
 public:
-    void information(QWidget *, const QString &text) override { informations.append(text); }
-    void error(QWidget *, const QString &text) override { errors.append(text); }
+    struct Message {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+
+    void message(QWidget *, Icon icon, const QString &title, const QString &text) override
+    {
+        messages.append({icon, title, text});
+        if (icon == Icon::Information)
+            informations.append(text);
+        else if (icon == Icon::Error)
+            errors.append(text);
+        else
+            warnings.append(text);
+    }
+    bool question(QWidget *, const QString &title, const QString &text) override
+    {
+        questions.append(title + QLatin1Char('|') + text);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &proposed, const QString &filter) override
+    {
+        saveDialogs.append(caption + QLatin1Char('|') + proposed + QLatin1Char('|') + filter);
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls.append(url);
+        return openSucceeds;
+    }
+    void beep() override { ++beeps; }
+
+    QList<Message> messages;
     QStringList informations;
     QStringList errors;
+    QStringList warnings;
+    QStringList questions;
+    QList<bool> answers;
+    QStringList saveDialogs;
+    QStringList fileNames;
+    QList<QUrl> openedUrls;
+    bool openSucceeds = true;
+    int beeps = 0;
 };
 
 } // namespace corvale::test

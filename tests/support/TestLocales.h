@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegionalSettings.h"
+#include "spread/RegionalSettings.h"
 
 namespace corvale::test {
 

@@ -1,0 +1,67 @@
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace corvale {
+
+namespace {
+
+class WidgetDialogs final : public Dialogs {
+public:
+    void message(QWidget *parent, Icon icon, const QString &title, const QString &text) override
+    {
+        const QString lines = MessageLines(text);
+        switch (icon) {
+        case Icon::Information:
+            QMessageBox::information(parent, title, lines);
+            break;
+        case Icon::Warning:
+            QMessageBox::warning(parent, title, lines);
+            break;
+        case Icon::Error:
+            QMessageBox::critical(parent, title, lines);
+            break;
+        }
+    }
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return QMessageBox::question(parent, title, MessageLines(text), QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    }
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    void beep() override { QApplication::beep(); }
+};
+
+Dialogs *g_installed = nullptr;
+
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    static WidgetDialogs widgets;
+    return g_installed ? *g_installed : widgets;
+}
+
+void Dialogs::install(Dialogs *dialogs)
+{
+    g_installed = dialogs;
+}
+
+QString MessageLines(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+} // namespace corvale

@@ -1,0 +1,49 @@
+#pragma once
+// Every message box, question, file dialog and desktop hand-off goes through
+// here, so that tests can install a recorder that reads the texts and gives
+// the answers instead of running a modal loop or opening a browser.
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace corvale {
+
+class Dialogs {
+public:
+    enum class Icon { Information, Warning, Error };
+
+    virtual ~Dialogs() = default;
+    // A message box with one OK button.
+    virtual void message(QWidget *parent, Icon icon, const QString &title, const QString &text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A save-file dialog that asks before replacing a file; empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                 const QString &filter) = 0;
+    // Hands an address (web page, mailto:, local file) to the desktop.
+    virtual bool openUrl(const QUrl &url) = 0;
+    virtual void beep() = 0;
+
+    // Title "Information" and "Error", as most of the program's boxes have.
+    void information(QWidget *parent, const QString &text)
+    {
+        message(parent, Icon::Information, QStringLiteral("Information"), text);
+    }
+    void error(QWidget *parent, const QString &text)
+    {
+        message(parent, Icon::Error, QStringLiteral("Error"), text);
+    }
+
+    // The installed seam; the real widgets unless a test installed another.
+    static Dialogs &current();
+    // Installs a seam (not owned); nullptr goes back to the real widgets.
+    static void install(Dialogs *dialogs);
+};
+
+// Message texts keep the classic line breaks "\r", "\r\n" and "\n\r"; each
+// becomes one "\n".
+QString MessageLines(const QString &text);
+
+} // namespace corvale

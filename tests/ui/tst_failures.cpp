@@ -1,0 +1,92 @@
+#include "ui/Dialogs.h"
+#include "ui/Failures.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace corvale;
+
+namespace {
+struct OwnFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+class TestFailures final : public QObject {
+    Q_OBJECT
+private slots:
+    void stackedHandlersPassOnWhatIsNotTheirs()
+    {
+        QStringList seen;
+        FailureHandlerToken outer = InstallFailureHandler([&](const std::exception &f) { seen << QStringLiteral("outer:") + QString::fromUtf8(f.what()); });
+        {
+            FailureHandlerToken inner;
+            inner = InstallFailureHandler([&](const std::exception &f) {
+                if (dynamic_cast<const OwnFailure *>(&f))
+                    seen << QStringLiteral("inner:") + QString::fromUtf8(f.what());
+                else
+                    inner.passOn(f);
+            });
+            Guarded([] { throw OwnFailure("mine"); });
+            Guarded([] { throw std::range_error("other"); });
+        }
+        Guarded([] { throw OwnFailure("after"); });
+        QCOMPARE(seen, QStringList({"inner:mine", "outer:other", "outer:after"}));
+    }
+
+    void tokensDyingOutOfOrderKeepTheRest()
+    {
+        QStringList seen;
+        FailureHandlerToken bottom = InstallFailureHandler([&](const std::exception &) { seen << "bottom"; });
+        auto middle = std::make_unique<FailureHandlerToken>(InstallFailureHandler([&](const std::exception &) { seen << "middle"; }));
+        FailureHandlerToken top = InstallFailureHandler([&](const std::exception &f) { seen << "top"; top.passOn(f); });
+        middle.reset();
+        HandFailure(std::runtime_error("x"));
+        top.reset();
+        HandFailure(std::runtime_error("y"));
+        QCOMPARE(seen, QStringList({"top", "bottom", "bottom"}));
+    }
+
+    void aFailingHandlerStopsThere()
+    {
+        FailureHandlerToken token = InstallFailureHandler([](const std::exception &) { throw std::logic_error("again"); });
+        bool after = false;
+        Guarded([] { throw std::runtime_error("first"); });
+        after = true;
+        QVERIFY(after);
+    }
+
+    void guardedSlotsTakeTheSignalsArguments()
+    {
+        QString seen;
+        FailureHandlerToken token = InstallFailureHandler([&](const std::exception &f) { seen = QString::fromUtf8(f.what()); });
+        QObject sender;
+        QObject::connect(&sender, &QObject::objectNameChanged, &sender, guard([](const QString &name) {
+                             throw std::runtime_error(name.toStdString());
+                         }));
+        sender.setObjectName(QStringLiteral("named"));
+        QCOMPARE(seen, QStringLiteral("named"));
+    }
+
+    void messageLinesBreakOnceForEachClassicBreak_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("cr") << "a\rb" << "a\nb";
+        QTest::newRow("cr lf") << "a\r\nb" << "a\nb";
+        QTest::newRow("lf cr") << "a\n\rb" << "a\nb";
+        QTest::newRow("two breaks") << "a\r\rb" << "a\n\nb";
+    }
+    void messageLinesBreakOnceForEachClassicBreak()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        QCOMPARE(MessageLines(text), lines);
+    }
+};
+
+QTEST_MAIN(TestFailures)
+#include "tst_failures.moc"
