@@ -28,6 +28,13 @@ using namespace corvale;
 
 namespace {
 
+// The failure messages as the user reads them: each classic line break one
+// "\n", so no blank line splits the first sentence.
+const QString ArithmeticMessage = QStringLiteral(
+    "Valid results cannot be calculated using\nthe variables you have entered.\n\n"
+    "Please try again with reasonable values.");
+const QString UnidentifiedMessage = QStringLiteral("An unidentified error has occurred.");
+
 // Throws from its event handler, as a builder does deep inside one.
 class Thrower final : public QObject {
 public:
@@ -185,17 +192,22 @@ void TestMainWindow::startState()
     // The first recalculation has run and shows the model's results.
     const PanelModel &panel = m_window->panel();
     QCOMPARE(c().edtPayment->text(), QString("$775.63"));
-    QCOMPARE(panel.grid.cell(4, 6).trimmed(), c().edtPayment->text());
-    QCOMPARE(c().edtTotalPaid->text(), panel.edtTotalPaid.text());
+    QCOMPARE(panel.grid().cell(4, 6).trimmed(), c().edtPayment->text());
+    QCOMPARE(c().edtTotalPaid->text(), panel.totalPaid().text());
     QVERIFY(c().btnPrint->isEnabled());
-    QVERIFY(m_window->actions().print->isEnabled());
+    QVERIFY(m_window->action(TfrmMain::Command::Print)->isEnabled());
 
-    // Design state: start hints and captions, payment yellow but not locked.
+    // Design state: start hints and captions; the calculated payment is
+    // locked and out of the tab order from the start.
     QCOMPARE(c().lblLeft->text(), QString("Increment Loan Amounts By:"));
     QCOMPARE(c().lblRight->text(), QString("Increment Interest Rates By:"));
     QCOMPARE(c().edtLoan->statusTip(), QString(" Enter the amount of the loan"));
     QCOMPARE(c().edtPayment->background(), QColor(Qt::yellow));
-    QVERIFY(!c().edtPayment->isReadOnly());
+    QVERIFY(c().edtPayment->isReadOnly());
+    QCOMPARE(c().edtPayment->focusPolicy(), Qt::ClickFocus);
+    c().edtPayment->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(c().edtPayment, "9");
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
     QVERIFY(c().rgLoan->isVisible() && c().rgInterest->isVisible() && !c().rgPayments->isVisible());
     QCOMPARE(c().rgPayments->pos(), QPoint(276, 15));
     QCOMPARE(c().rgCalculate->item(0)->text(), QString("PMT (P && I)"));
@@ -238,7 +250,7 @@ void TestMainWindow::leavingAFieldRecalculates()
     QCOMPARE(c().edtPayment->text(), QString("$775.63"));
     leave(edit);
     QCOMPARE(c().edtPayment->text(), payment);
-    QCOMPARE(m_window->panel().grid.cell(4, 6).trimmed(), payment);
+    QCOMPARE(m_window->panel().grid().cell(4, 6).trimmed(), payment);
     QCOMPARE(c().lblTerm->text(), termLabel);
     QVERIFY(m_dialogs.informations.isEmpty());
 }
@@ -286,16 +298,30 @@ void TestMainWindow::unreadableTextIsReportedAndShownInRed()
     QVERIFY(c().edtLoan->inError());
     QCOMPARE(c().edtLoan->palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(c().edtLoan->palette().color(QPalette::Text), QColor(Qt::black));
-    leave(c().edtLoan);
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::UnidentifiedFailureText});
+    QTest::keyClick(c().edtLoan, Qt::Key_Tab);
+    QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedMessage});
     // Nothing is reset; only printing is refused until a build completes.
     QCOMPARE(c().edtLoan->text(), QString("12abc"));
     QVERIFY(!c().btnPrint->isEnabled());
-    QVERIFY(!m_window->actions().print->isEnabled());
+    QVERIFY(!m_window->action(TfrmMain::Command::Print)->isEnabled());
+    // The focus comes back with the text selected, ready to be typed over.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtLoan));
+    QTRY_COMPARE(c().edtLoan->selectedText(), QString("12abc"));
 
-    // Going back into the field leaves another one: the same failure again.
-    typeInto(c().edtLoan, "100000");
+    // Leaving again with nothing changed neither repeats the message nor traps.
+    leave(c().edtLoan);
+    QTest::mouseClick(c().edtLoan, Qt::LeftButton);
+    leave(c().edtLoan);
+    QCOMPARE(m_dialogs.informations.size(), 1);
+
+    // Another change recalculates, and the message comes back.
+    typeInto(c().edtTerm, "240");
+    leave(c().edtTerm);
     QCOMPARE(m_dialogs.informations.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtLoan));
+
+    QTest::keyClick(c().edtLoan, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c().edtLoan, "100000");
     QVERIFY(!c().edtLoan->inError());
     QCOMPARE(c().edtLoan->palette().color(QPalette::Base), c().edtLoan->background());
     leave(c().edtLoan);
@@ -344,7 +370,7 @@ void TestMainWindow::frequencyText()
     // Recalculated at once, without leaving the box.
     QCOMPARE(c().cbFrequency->currentText(), shown);
     QCOMPARE(m_window->panel().frequencyText(), shown);
-    QCOMPARE(m_window->panel().loanInputs.Frequency, code);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, code);
     QCOMPARE(c().lblTerm->text(), termLabel);
     if (code != 6)
         QVERIFY(c().edtPayment->text() != paymentBefore);
@@ -454,11 +480,11 @@ void TestMainWindow::modeSwitch()
     QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
 
     const PanelModel &panel = m_window->panel();
-    QCOMPARE(panel.CalculationMode, mode);
-    QCOMPARE(panel.grid.cell(0, 0), corner);
+    QCOMPARE(panel.mode(), CalculationMode(mode));
+    QCOMPARE(panel.grid().cell(0, 0), corner);
     // Cleaned and rebuilt to the last cell.
-    QVERIFY(!panel.grid.cell(4, 6).isEmpty());
-    QVERIFY(!panel.grid.cell(7, 11).isEmpty());
+    QVERIFY(!panel.grid().cell(4, 6).isEmpty());
+    QVERIFY(!panel.grid().cell(7, 11).isEmpty());
     QVERIFY(c().btnPrint->isEnabled());
     QVERIFY(m_dialogs.informations.isEmpty());
 }
@@ -466,18 +492,18 @@ void TestMainWindow::modeSwitch()
 void TestMainWindow::incrementClickRecalculates()
 {
     clickItem(c().rgLoan, 8);
-    QCOMPARE(m_window->panel().rgLoan, 8);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$75,000"));
-    QCOMPARE(m_window->panel().LoanIncrementText, QString("$5000"));
+    QCOMPARE(m_window->panel().incrementItem(Increment::Loan), 8);
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$75,000"));
+    QCOMPARE(m_window->panel().incrementText(Increment::Loan), QString("$5000"));
 
     // The arrow keys choose too.
     QTest::keyClick(c().rgLoan->item(8), Qt::Key_Left);
     QCOMPARE(c().rgLoan->itemIndex(), 7);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$80,000"));
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$80,000"));
 
     clickItem(c().rgInterest, 7);
-    QCOMPARE(m_window->panel().rgInterest, 7);
-    QCOMPARE(m_window->panel().grid.cell(1, 0).trimmed(), QString("5.75%"));
+    QCOMPARE(m_window->panel().incrementItem(Increment::Rate), 7);
+    QCOMPARE(m_window->panel().grid().cell(1, 0).trimmed(), QString("5.75%"));
 }
 
 void TestMainWindow::resetFromRatesMode()
@@ -490,20 +516,20 @@ void TestMainWindow::resetFromRatesMode()
     QTest::mouseClick(c().btnReset, Qt::LeftButton);
 
     QCOMPARE(c().rgCalculate->itemIndex(), 0);
-    QCOMPARE(m_window->panel().CalculationMode, 0);
+    QCOMPARE(m_window->panel().mode(), CalculationMode(0));
     QVERIFY(c().edtPayment->isReadOnly());
     QVERIFY(!c().edtInterest->isReadOnly());
     QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
     QCOMPARE(c().edtInterest->text(), QString("8.750"));
     QCOMPARE(c().edtTerm->text(), QString("300"));
     QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
-    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, 6);
     QCOMPARE(c().edtPayment->text(), QString("$811.61"));
     QCOMPARE(c().lblTerm->text(), QString("25.00 years."));
     QCOMPARE(QApplication::focusWidget(), c().edtLoan);
     // The increments keep their choice.
     QCOMPARE(c().rgLoan->itemIndex(), 6);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$85,000"));
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$85,000"));
     QVERIFY(c().btnPrint->isEnabled());
     QVERIFY(m_dialogs.informations.isEmpty());
 }
@@ -547,7 +573,7 @@ void TestMainWindow::arithmeticFailureRestoresInputs()
     paste(edit, pasted);
     leave(edit);
 
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(m_dialogs.informations, QStringList{ArithmeticMessage});
     QCOMPARE(TfrmMain::ArithmeticFailureText,
              QString("Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
                      "Please try again with reasonable values."));
@@ -560,23 +586,23 @@ void TestMainWindow::arithmeticFailureRestoresInputs()
     expect(c().edtInterest, rate);
     expect(c().edtTerm, term);
     QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
-    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, 6);
     QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
 
     // Recalculated from the restored inputs, yet printing stays refused.
     const PanelModel &panel = m_window->panel();
     for (int row = 1; row <= 11; ++row)
-        QVERIFY(!panel.grid.cell(7, row).isEmpty());
-    QCOMPARE(panel.grid.selectedColumn(), 4);
-    QCOMPARE(panel.grid.selectedRow(), 6);
+        QVERIFY(!panel.grid().cell(7, row).isEmpty());
+    QCOMPARE(panel.grid().selectedColumn(), 4);
+    QCOMPARE(panel.grid().selectedRow(), 6);
     QVERIFY(!panel.printingAllowed());
     QVERIFY(!c().btnPrint->isEnabled());
-    QVERIFY(!m_window->actions().print->isEnabled());
+    QVERIFY(!m_window->action(TfrmMain::Command::Print)->isEnabled());
 
     // Until the next recalculation that completes.
     clickItem(c().rgInterest, 0);
     QVERIFY(c().btnPrint->isEnabled());
-    QVERIFY(m_window->actions().print->isEnabled());
+    QVERIFY(m_window->action(TfrmMain::Command::Print)->isEnabled());
     QCOMPARE(m_dialogs.informations.size(), 1);
 }
 
@@ -585,16 +611,16 @@ void TestMainWindow::failureWhileRecoveringReportsAndStops()
     // In term mode the recovery keeps the calculated term field; one that
     // cannot be read makes the recovery's own recalculation fail.
     clickItem(c().rgCalculate, 3);
-    m_window->panel().edtTerm.setText("x");
+    m_window->panel().term().setText("x");
     m_window->AppOnException(ArithmeticError(ArithmeticErrorKind::InvalidOperation, "test"));
 
     QCOMPARE(m_dialogs.informations,
-             QStringList({TfrmMain::ArithmeticFailureText, TfrmMain::UnidentifiedFailureText}));
+             QStringList({ArithmeticMessage, UnidentifiedMessage}));
     QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
     QVERIFY(!c().btnPrint->isEnabled());
 
     // The window still works: the next sound recalculation allows printing.
-    m_window->panel().edtTerm.setValue(300);
+    m_window->panel().term().setValue(300);
     clickItem(c().rgPayments, 0);
     QCOMPARE(m_dialogs.informations.size(), 2);
     QVERIFY(c().btnPrint->isEnabled());
@@ -607,10 +633,10 @@ void TestMainWindow::failureRaisedByAClickElsewhere()
     paste(c().edtInterest, "-200");
     QTest::mouseClick(c().rgLoan->item(0), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(m_dialogs.informations, QStringList{ArithmeticMessage});
     QCOMPARE(c().edtInterest->text(), QString("8.750"));
     QCOMPARE(c().rgLoan->itemIndex(), 0);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$99,500"));
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$99,500"));
     QCOMPARE(c().edtPayment->text(), QString("$811.61"));
 }
 
@@ -618,10 +644,10 @@ void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("arithmetic") << 0 << TfrmMain::ArithmeticFailureText;
-    QTest::newRow("conversion") << 1 << TfrmMain::UnidentifiedFailureText;
-    QTest::newRow("standard") << 2 << TfrmMain::UnidentifiedFailureText;
-    QTest::newRow("not a standard exception") << 3 << TfrmMain::UnidentifiedFailureText;
+    QTest::newRow("arithmetic") << 0 << ArithmeticMessage;
+    QTest::newRow("conversion") << 1 << UnidentifiedMessage;
+    QTest::newRow("standard") << 2 << UnidentifiedMessage;
+    QTest::newRow("not a standard exception") << 3 << UnidentifiedMessage;
 }
 
 void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler()
@@ -703,7 +729,7 @@ void TestMainWindow::gridClickKeepsTheHighlight()
     GridView *grid = c().grdLS;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(cell.x(), cell.y()).center());
     QTest::keyClick(grid, Qt::Key_Left);
-    const SpreadGrid &model = m_window->panel().grid;
+    const SpreadGrid &model = m_window->panel().grid();
     QCOMPARE(model.selectedColumn(), 4);
     QCOMPARE(model.selectedRow(), 6);
     QCOMPARE(grid->cellBackground(4, 6), QColor(Qt::yellow));

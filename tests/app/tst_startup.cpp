@@ -34,6 +34,7 @@ private slots:
     void frequencyTextFromFile();
     void loanModeWorkThenRestart();
     void garbageNumberStillCompletesStartUp();
+    void closingSavesWhatThePanelShows();
     void unwritableDirectoryStillCloses_data();
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
@@ -71,10 +72,10 @@ void TestStartup::firstStartWithoutFile()
         QCOMPARE(c.edtInterest->text(), QString("8.750"));
         QCOMPARE(c.edtTerm->text(), QString("300"));
         QCOMPARE(c.cbFrequency->currentText(), QString("Monthly 12"));
-        QCOMPARE(window.panel().loanInputs.Frequency, 6);
+        QCOMPARE(window.panel().loanInputs().Frequency, 6);
         QCOMPARE(c.lblTerm->text(), QString("25.00 years."));
         QCOMPARE(c.edtPayment->text(), QString("$811.61"));
-        QCOMPARE(window.panel().CalculationMode, 0);
+        QCOMPARE(window.panel().mode(), CalculationMode(0));
         QVERIFY(window.panel().printingAllowed());
         QVERIFY(m_dialogs.errors.isEmpty());
         QVERIFY(!QFile::exists(iniName()));
@@ -82,12 +83,12 @@ void TestStartup::firstStartWithoutFile()
         window.show();
         QVERIFY(window.close());
     }
-    // Payment is the value the last build found before writing its result.
+    // The payment is the one the panel showed.
     QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\n"
                                              "Loan=100000\n"
                                              "Interest=8.75\n"
                                              "Term=300\n"
-                                             "Payment=786.7\n"
+                                             "Payment=811.61\n"
                                              "Frequency=Monthly 12\n"));
     QVERIFY(m_dialogs.errors.isEmpty());
 }
@@ -115,7 +116,7 @@ void TestStartup::frequencyTextFromFile()
         TfrmMain &window = *owned;
         QCOMPARE(window.controls().cbFrequency->currentText(), stored);
         QCOMPARE(window.panel().frequencyText(), stored);
-        QCOMPARE(window.panel().loanInputs.Frequency, code);
+        QCOMPARE(window.panel().loanInputs().Frequency, code);
         QCOMPARE(window.controls().lblTerm->text(), termLabel);
         window.close();
     }
@@ -135,24 +136,25 @@ void TestStartup::loanModeWorkThenRestart()
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const TfrmMain::Controls &c = window.controls();
         c.rgCalculate->item(1)->click();
-        QCOMPARE(window.panel().CalculationMode, 1);
+        QCOMPARE(window.panel().mode(), CalculationMode(1));
 
         c.edtPayment->setFocus();
         c.edtPayment->selectAll();
         QTest::keyClicks(c.edtPayment, "1000");
         c.edtTerm->setFocus();
-        QTRY_COMPARE(window.panel().loanInputs.Payment, 1000.0);
-        lastLoan = window.panel().loanInputs.Loan;
-        // The loan the last build found, not the one it wrote.
-        QVERIFY(lastLoan != window.panel().edtLoan.value());
+        QTRY_COMPARE(window.panel().loanInputs().Payment, 1000.0);
+        lastLoan = window.panel().loanInputs().Loan;
+        // The loan the last build calculated, as the panel shows it.
+        QCOMPARE(lastLoan, window.panel().loan().value());
+        QVERIFY(lastLoan != 100000);
         window.close();
     }
     const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
     TfrmMain &window = *owned;
-    QCOMPARE(window.panel().CalculationMode, 0);
+    QCOMPARE(window.panel().mode(), CalculationMode(0));
     QCOMPARE(window.controls().rgCalculate->itemIndex(), 0);
-    QCOMPARE(window.panel().edtLoan.value(), std::round(lastLoan * 100) / 100);
-    QCOMPARE(window.panel().edtPayment.value() > 0, true);
+    QCOMPARE(window.panel().loan().value(), lastLoan);
+    QCOMPARE(window.panel().payment().value() > 0, true);
     QVERIFY(m_dialogs.errors.isEmpty());
 }
 
@@ -169,12 +171,41 @@ void TestStartup::garbageNumberStillCompletesStartUp()
         QCOMPARE(window.controls().edtTerm->text(), QString("300"));
         // The first build ran with the defaults in place of the bad numbers.
         QCOMPARE(window.controls().lblTerm->text(), QString("25.00 years."));
-        QCOMPARE(window.panel().loanInputs.Interest, 9.5);
-        QVERIFY(window.panel().edtPayment.value() > 811.61);
+        QCOMPARE(window.panel().loanInputs().Interest, 9.5);
+        QVERIFY(window.panel().payment().value() > 811.61);
         window.close();
     }
     QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\r\nLoan=100000\r\nInterest=9.5\r\nTerm=300\r\n"
-                                             "Payment=786.7\r\nFrequency=Monthly 12\r\n"));
+                                             "Payment=861.03\r\nFrequency=Monthly 12\r\n"));
+}
+
+void TestStartup::closingSavesWhatThePanelShows()
+{
+    QString shownRate;
+    {
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const TfrmMain::Controls &c = window.controls();
+        c.rgCalculate->item(2)->click();
+        c.edtPayment->setFocus();
+        c.edtPayment->selectAll();
+        QTest::keyClicks(c.edtPayment, "900");
+        QTest::keyClick(c.edtPayment, Qt::Key_Return);
+        shownRate = c.edtInterest->text();
+        QCOMPARE(shownRate, QString("10.082"));
+        // Typed but not yet taken: closing keeps it too.
+        c.edtLoan->setFocus();
+        c.edtLoan->selectAll();
+        QTest::keyClicks(c.edtLoan, "120000");
+        window.close();
+    }
+    QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\nLoan=120000\nInterest=10.082\nTerm=300\n"
+                                             "Payment=900\nFrequency=Monthly 12\n"));
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    QCOMPARE(owned->controls().edtInterest->text(), shownRate);
+    QCOMPARE(owned->controls().edtLoan->text(), QString("$120,000.00"));
 }
 
 void TestStartup::unwritableDirectoryStillCloses_data()
@@ -214,7 +245,7 @@ void TestStartup::foreignFileKeptApartFromOurKeys()
     }
     QCOMPARE(readFile(iniName()), QByteArray("; settings\r\n[Window]\r\nLeft=10\r\n\r\n[LastValues]\r\n"
                                              "loan=250000\r\nColour=blue, green\r\nInterest=8.75\r\n"
-                                             "Term=300\r\nPayment=786.7\r\nFrequency=Monthly 12\r\n"));
+                                             "Term=300\r\nPayment=2029.04\r\nFrequency=Monthly 12\r\n"));
 }
 
 void TestStartup::secondProcessBringsFirstForward()
