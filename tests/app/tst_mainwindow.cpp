@@ -65,6 +65,9 @@ private slots:
     void keysTheFieldsRefuse_data();
     void keysTheFieldsRefuse();
     void moneyFieldSelectsItsTextOnEntry();
+    void takingAFieldShowsItsForm_data();
+    void takingAFieldShowsItsForm();
+    void focusLostToAPopupIsNotLeaving();
     void unreadableTextIsReportedAndShownInRed();
     void frequencyText_data();
     void frequencyText();
@@ -73,6 +76,7 @@ private slots:
     void termModeLabelFollowsTheShownTerm();
     void modeSwitch_data();
     void modeSwitch();
+    void incrementClickRecalculates_data();
     void incrementClickRecalculates();
     void resetFromRatesMode();
     void arithmeticFailureRestoresInputs_data();
@@ -81,11 +85,14 @@ private slots:
     void failureRaisedByAClickElsewhere();
     void everyFailureLeavingAnEventEndsInTheHandler_data();
     void everyFailureLeavingAnEventEndsInTheHandler();
+    void everyConnectionIsGuarded_data();
+    void everyConnectionIsGuarded();
     void gridColours();
     void gridClickKeepsTheHighlight_data();
     void gridClickKeepsTheHighlight();
     void gridHint_data();
     void gridHint();
+    void gridToolTipPause();
     void statusBarFollowsTheMouse();
     void activationFocus();
 
@@ -292,6 +299,66 @@ void TestMainWindow::moneyFieldSelectsItsTextOnEntry()
     QCOMPARE(c().edtLoan->text(), QString("5"));
 }
 
+void TestMainWindow::takingAFieldShowsItsForm_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("payment");
+
+    QTest::newRow("loan, left") << 0 << "edtLoan" << "250000" << false << "$250,000.00" << "$1,939.08";
+    QTest::newRow("loan, Enter") << 0 << "edtLoan" << "250000" << true << "$250,000.00" << "$1,939.08";
+    QTest::newRow("loan, cents rounded") << 0 << "edtLoan" << "1000.555" << true << "$1,000.56" << "$7.76";
+    QTest::newRow("rate, Enter") << 0 << "edtInterest" << "10" << true << "10" << "$862.67";
+    QTest::newRow("payment in loans mode, Enter") << 1 << "edtPayment" << "1000" << true << "$1,000.00"
+                                                  << "$1,000.00";
+}
+
+// Leaving a field and Enter both take its value: recalculated, and money
+// shown in the money form. Enter keeps the focus there, text selected.
+void TestMainWindow::takingAFieldShowsItsForm()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    QFETCH(QString, payment);
+
+    if (mode != 0)
+        clickItem(c().rgCalculate, mode);
+    auto *edit = m_window->findChild<NumberEdit *>(field);
+    typeInto(edit, typed);
+    if (enter) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->selectedText(), shown);
+    } else {
+        leave(edit);
+    }
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(c().edtPayment->text(), payment);
+    // The payment is the centre cell in payments mode, the centre row's header in loans mode.
+    const SpreadGrid &grid = m_window->panel().grid();
+    QCOMPARE(mode == 0 ? grid.cell(4, 6).trimmed() : grid.cell(0, 6).trimmed(), payment);
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::focusLostToAPopupIsNotLeaving()
+{
+    typeInto(c().edtLoan, "200000");
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(c().edtLoan, &popup);
+    QFocusEvent otherWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(c().edtLoan, &otherWindow);
+    QCOMPARE(c().edtLoan->text(), QString("200000"));
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
+    leave(c().edtLoan);
+    QCOMPARE(c().edtPayment->text(), QString("$1,551.26"));
+}
+
 void TestMainWindow::unreadableTextIsReportedAndShownInRed()
 {
     paste(c().edtLoan, "12abc");
@@ -489,21 +556,46 @@ void TestMainWindow::modeSwitch()
     QVERIFY(m_dialogs.informations.isEmpty());
 }
 
+void TestMainWindow::incrementClickRecalculates_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("increment");
+    QTest::addColumn<QPoint>("headerCell");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("stepText");
+
+    QTest::newRow("loans by 5000") << 0 << "rgLoan" << 0 << QPoint(0, 1) << "$75,000" << "$5000";
+    QTest::newRow("rates by 1 %") << 0 << "rgInterest" << 1 << QPoint(1, 0) << "5.75%" << "1%";
+    QTest::newRow("payments by 200") << 1 << "rgPayments" << 2 << QPoint(0, 1) << "($224.37)" << "$200";
+}
+
 void TestMainWindow::incrementClickRecalculates()
 {
-    clickItem(c().rgLoan, 8);
-    QCOMPARE(m_window->panel().incrementItem(Increment::Loan), 8);
-    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$75,000"));
-    QCOMPARE(m_window->panel().incrementText(Increment::Loan), QString("$5000"));
+    QFETCH(int, mode);
+    QFETCH(QString, group);
+    QFETCH(int, increment);
+    QFETCH(QPoint, headerCell);
+    QFETCH(QString, header);
+    QFETCH(QString, stepText);
+
+    if (mode != 0)
+        clickItem(c().rgCalculate, mode);
+    auto *radio = m_window->findChild<RadioGroup *>(group);
+    const int last = radio->itemCount() - 1;
+    clickItem(radio, last);
+    const PanelModel &panel = m_window->panel();
+    const auto kind = static_cast<Increment>(increment);
+    QCOMPARE(panel.incrementItem(kind), last);
+    QCOMPARE(panel.grid().cell(headerCell.x(), headerCell.y()).trimmed(), header);
+    QCOMPARE(panel.incrementText(kind), stepText);
 
     // The arrow keys choose too.
-    QTest::keyClick(c().rgLoan->item(8), Qt::Key_Left);
-    QCOMPARE(c().rgLoan->itemIndex(), 7);
-    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$80,000"));
-
-    clickItem(c().rgInterest, 7);
-    QCOMPARE(m_window->panel().incrementItem(Increment::Rate), 7);
-    QCOMPARE(m_window->panel().grid().cell(1, 0).trimmed(), QString("5.75%"));
+    const QString before = panel.grid().cell(headerCell.x(), headerCell.y());
+    QTest::keyClick(radio->item(last), Qt::Key_Left);
+    QCOMPARE(radio->itemIndex(), last - 1);
+    QCOMPARE(panel.incrementItem(kind), last - 1);
+    QVERIFY(panel.grid().cell(headerCell.x(), headerCell.y()) != before);
 }
 
 void TestMainWindow::resetFromRatesMode()
@@ -677,6 +769,59 @@ void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler()
     QCOMPARE(c().edtLoan->text(), kind == 0 ? QString("$100,000.00") : QString("5000"));
 }
 
+void TestMainWindow::everyConnectionIsGuarded_data()
+{
+    QTest::addColumn<QString>("signal");
+    for (const char *name : {"edtLoan left", "edtTerm left", "edtInterest left", "edtPayment left",
+                             "edtTotalPaid left", "edtInterestPaid left", "edtLoan entered", "cbFrequency left",
+                             "cbFrequency edited", "rgCalculate clicked", "rgLoan clicked", "rgInterest clicked",
+                             "rgPayments clicked", "reset triggered"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Each signal is raised straight from here, outside any event: without the
+// window's own guard the failure would come back to this test.
+void TestMainWindow::everyConnectionIsGuarded()
+{
+    QFETCH(QString, signal);
+    // The next build fails at its very end, whatever it finds in the panel.
+    PanelModel &panel = m_window->panel();
+    panel.DisallowPrinting();
+    const QMetaObject::Connection failing =
+        connect(&panel, &PanelModel::printingAllowedChanged, this, [](bool allowed) {
+            if (allowed)
+                throw ConversionError("test");
+        });
+
+    const QString name = signal.section(u' ', 0, 0);
+    const QString what = signal.section(u' ', 1);
+    try {
+        if (what == "left" && name == "cbFrequency")
+            emit c().cbFrequency->left();
+        else if (what == "left")
+            emit m_window->findChild<NumberEdit *>(name)->left();
+        else if (what == "entered")
+            emit c().edtLoan->entered();
+        else if (what == "edited")
+            emit c().cbFrequency->editTextChanged("Quarterly 4");
+        else if (what == "clicked") {
+            auto *group = m_window->findChild<RadioGroup *>(name);
+            if (group == c().rgCalculate)
+                group->setItemIndex(2);
+            emit group->clicked(group == c().rgCalculate ? 2 : 0);
+        } else {
+            c().rgCalculate->setItemIndex(3);
+            emit m_window->action(TfrmMain::Command::Reset)->triggered();
+        }
+    } catch (...) {
+        disconnect(failing);
+        QFAIL("the failure left the window");
+    }
+    disconnect(failing);
+    QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedMessage});
+    QVERIFY(!c().btnPrint->isEnabled());
+}
+
 void TestMainWindow::gridColours()
 {
     GridView *grid = c().grdLS;
@@ -764,6 +909,23 @@ void TestMainWindow::gridHint()
 
     moveMouseTo(c().edtLoan);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::gridToolTipPause()
+{
+    GridView *grid = c().grdLS;
+    moveMouseTo(grid, grid->cellRect(2, 3).center());
+    QVERIFY(grid->toolTipDueInMs() > 0);
+    QTest::qWait(150);
+    // Moving on within the grid does not start the pause again.
+    moveMouseTo(grid, grid->cellRect(3, 3).center());
+    QVERIFY2(grid->toolTipDueInMs() <= GridView::ToolTipDelayMs - 50,
+             qPrintable(QString::number(grid->toolTipDueInMs())));
+    // Leaving stops it.
+    moveMouseTo(c().edtLoan);
+    QCOMPARE(grid->toolTipDueInMs(), -1);
+    QTest::qWait(GridView::ToolTipDelayMs + 100);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestMainWindow::statusBarFollowsTheMouse()

@@ -5,6 +5,7 @@
 #include "app/PanelControls.h"
 #include "ProcessOutput.h"
 #include "RecordingDialogs.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "TestFiles.h"
 
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using corvale::test::RecordingDialogs;
 using corvale::test::readFile;
@@ -40,6 +43,9 @@ private slots:
     void foreignFileKeptApartFromOurKeys();
     void secondProcessBringsFirstForward();
     void activationBringsModalWindowForward();
+    void programWiring();
+    void terminationSavesAndExitsNormally_data();
+    void terminationSavesAndExitsNormally();
 
 private:
     QString iniName() const { return m_dir->filePath(QStringLiteral("Corvale.ini")); }
@@ -166,6 +172,9 @@ void TestStartup::garbageNumberStillCompletesStartUp()
         TfrmMain &window = *owned;
         QCOMPARE(m_dialogs.errors, (QStringList{"'lots' is not a valid floating point value",
                                                 "'' is not a valid floating point value"}));
+        // Shown before the window is placed: centred on the screen, not over it.
+        for (const RecordingDialogs::Message &message : m_dialogs.messages)
+            QCOMPARE(message.parent, nullptr);
         QCOMPARE(window.controls().edtLoan->text(), QString("$100,000.00"));
         QCOMPARE(window.controls().edtInterest->text(), QString("9.500"));
         QCOMPARE(window.controls().edtTerm->text(), QString("300"));
@@ -308,6 +317,68 @@ void TestStartup::activationBringsModalWindowForward()
     ApplicationActivate();
     QTRY_COMPARE(QApplication::activeWindow(), &preview);
     preview.close();
+}
+
+void TestStartup::programWiring()
+{
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    TfrmMain &window = *owned;
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+    SingleInstance first(QStringLiteral("CorvaleWiring"), locks.path());
+    QVERIFY(first.tryToRun());
+    int activations = 0;
+    ConnectMainWindow(*qApp, first, window, [&activations] { ++activations; });
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(activations, 1);
+
+    // A later start brings the window forward, minimised or not.
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    SingleInstance second(QStringLiteral("CorvaleWiring"), locks.path());
+    QVERIFY(!second.tryToRun());
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+}
+
+void TestStartup::terminationSavesAndExitsNormally_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestStartup::terminationSavesAndExitsNormally()
+{
+    QFETCH(int, signal);
+    const QString built = QStringLiteral(CORVALE_BINARY_DIR "/src/app/corvale");
+    QVERIFY2(QFile::exists(built), "build the corvale target first");
+    const QString program = m_dir->filePath("corvale");
+    QVERIFY(QFile::copy(built, program));
+    QVERIFY(writeFile(iniName(), "[LastValues]\nLoan=123456\n"));
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "corvale.instance.info=true");
+    env.insert("TMPDIR", locks.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QByteArray log;
+    QVERIFY(waitForOutput(process, log, "corvale.instance: listening"));
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // Saved through the normal close: the loan read at start, the payment it gave.
+    const QByteArray saved = readFile(iniName());
+    QVERIFY2(saved.startsWith("[LastValues]\nLoan=123456\nInterest=8.75\nTerm=300\nPayment=1001.99\n"),
+             saved.constData());
 }
 
 int main(int argc, char *argv[])
