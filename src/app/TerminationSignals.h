@@ -9,8 +9,11 @@ class QWidget;
 
 namespace corvale {
 
-// Closes `window` on the next termination signal; later signals while it
-// closes are ignored. Installs the handlers once per process.
+// Catches the three signals from now on; one that comes before a window is
+// there waits for it. Runs once per process; CloseOnTermination calls it too.
+bool CatchTerminationSignals();
+
+// Closes `window` on a termination signal, including one caught before.
 void CloseOnTermination(QWidget &window);
 
 } // namespace corvale
