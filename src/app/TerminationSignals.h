@@ -9,11 +9,13 @@ class QWidget;
 
 namespace corvale {
 
-// Catches the three signals from now on; one that comes before a window is
-// there waits for it. Runs once per process; CloseOnTermination calls it too.
+// Installs the handlers once per process. Called first thing at start-up: a
+// signal that arrives before the window exists is kept and closes it as soon
+// as CloseOnTermination connects it.
 bool CatchTerminationSignals();
 
-// Closes `window` on a termination signal, including one caught before.
+// Closes `window` on the next termination signal; later signals while it
+// closes are ignored.
 void CloseOnTermination(QWidget &window);
 
 } // namespace corvale
