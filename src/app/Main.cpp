@@ -30,8 +30,6 @@
 
 namespace corvale {
 
-const QString TfrmMain::ArithmeticFailureText = corvale::ArithmeticFailureText();
-const QString TfrmMain::UnidentifiedFailureText = corvale::UnidentifiedFailureText();
 const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to %1 by Harrowgate Software, LLC!")
                                           .arg(QLatin1String(build::ApplicationTitle));
 
@@ -81,13 +79,16 @@ struct CommandRow {
     QIcon (*icon)();
 };
 
-// Adding a command is one row here; the menus and the pop-up are built from
-// the same actions.
+// Adding a command is one row here. Each row becomes one QAction (caption,
+// shortcut, hint as its status tip, handler through the guard), shown by its
+// tool button if it has one; menus and the pop-up add the same actions, so
+// the action alone holds the enabled state. A row without a handler is
+// connected by the part of the program that owns the command.
 const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
-    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", nullptr, "btnPrint", 5, &printIcon},
+    {TfrmMain::Command::Print, "&Print", QKeySequence::UnknownKey, "Print ...", nullptr, "btnPrint", 5, &printIcon},
     {TfrmMain::Command::Reset, "&Reset", QKeySequence::UnknownKey, "Reset Default Values ...",
      &TfrmMain::btnResetClick, "btnReset", 57, &resetIcon},
-    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", nullptr, "btnExit", 584, &exitIcon},
+    {TfrmMain::Command::Exit, "E&xit", QKeySequence::UnknownKey, "Close {title}", &TfrmMain::btnExitClick, "btnExit", 584, &exitIcon},
 }};
 
 QFont windowFont()
@@ -358,7 +359,6 @@ void TfrmMain::createConnections()
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             guard([this](QWindow *window) { focusWindowChanged(window); }));
-    connect(action(Command::Exit), &QAction::triggered, this, guard([this] { close(); }));
 
     connect(&m_panel, &PanelModel::frequencyTextChanged, this,
             guard([this](const QString &text) { m_controls.cbFrequency->showText(text); }));
@@ -511,6 +511,11 @@ void TfrmMain::btnResetClick()
     }
     moveFocusTo(c.edtLoan);
     m_panel.reset();
+}
+
+void TfrmMain::btnExitClick()
+{
+    close();
 }
 
 void TfrmMain::AppOnException(const std::exception &failure)
