@@ -2,8 +2,10 @@
 # and builds the Release tree in ./build. Quiet when everything is in place.
 set -euo pipefail
 
-corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libbenchmark-dev
-  fonts-liberation xvfb xauth poppler-utils imagemagick)
+# libsodium checks the signatures of updates; ca-certificates lets HTTPS
+# verify the maker's server.
+corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev ca-certificates
+  libbenchmark-dev fonts-liberation xvfb xauth poppler-utils imagemagick)
 
 corvale_install_packages() {
   local missing=()
