@@ -201,14 +201,17 @@ bool TWebFileInfo::readPage(int hop)
     http.get(m_results.RedirectURL.isEmpty() ? m_homeURL : m_results.RedirectURL);
     waitFor(QStringLiteral("Checking For Update..."));
 
-    if (http.statusCode() > 200) {
+    // The status decides, not the reason text: a server may give none (and
+    // over HTTP/2 never does).
+    const bool answered = http.statusCode() <= 200;
+    if (!answered) {
         m_lastError = http.reasonPhrase();
         dialogs.message(dialogParent(), Dialogs::Icon::Plain, QLatin1String(build::ApplicationTitle),
                         QString::number(http.statusCode()));
     }
     clearResults();
     bool result = false;
-    if (m_lastError.isEmpty()) {
+    if (answered) {
         const QStringList lines = SplitPageLines(QString::fromUtf8(buffer.data()));
         buffer.close();
         buffer.setData(QByteArray());
