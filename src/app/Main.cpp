@@ -9,6 +9,8 @@
 #include "math/LoanMath.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
+#include "update/WUpdate.h"
+#include "update/WebFileInfo.h"
 
 #include <QAction>
 #include <QEvent>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace corvale {
 
@@ -154,6 +157,7 @@ void TfrmMain::createToolBar(QWidget *client)
     };
     m_controls.btnPrint = button("btnPrint", 5, QStringLiteral("Print ..."), printIcon());
     m_controls.btnReset = button("btnReset", 57, QStringLiteral("Reset Default Values ..."), resetIcon());
+    m_controls.btnUpdate = button("btnUpdate", 109, QStringLiteral(" Check for Updated Version ..."), updateIcon());
     m_controls.btnExit = button("btnExit", 584, QStringLiteral("Close Corvale"), exitIcon());
     m_controls.btnPrint->setEnabled(false);
 }
@@ -272,9 +276,11 @@ void TfrmMain::createActions()
     m_actions.print->setEnabled(false);
     m_actions.reset = new QAction(QStringLiteral("&Reset"), this);
     m_actions.reset->setStatusTip(hintOf(m_controls.btnReset));
+    m_actions.update = new QAction(QStringLiteral("Check for &Updated Version ..."), this);
+    m_actions.update->setStatusTip(hintOf(m_controls.btnUpdate));
     m_actions.exit = new QAction(QStringLiteral("E&xit"), this);
     m_actions.exit->setStatusTip(hintOf(m_controls.btnExit));
-    addActions({m_actions.print, m_actions.reset, m_actions.exit});
+    addActions({m_actions.print, m_actions.reset, m_actions.update, m_actions.exit});
 }
 
 void TfrmMain::createStatusBar()
@@ -313,7 +319,9 @@ void TfrmMain::createConnections()
 
     connect(c.btnPrint, &QToolButton::clicked, m_actions.print, &QAction::trigger);
     connect(c.btnReset, &QToolButton::clicked, m_actions.reset, &QAction::trigger);
+    connect(c.btnUpdate, &QToolButton::clicked, m_actions.update, &QAction::trigger);
     connect(c.btnExit, &QToolButton::clicked, m_actions.exit, &QAction::trigger);
+    connect(m_actions.update, &QAction::triggered, this, guard([this] { ShowUpdate(); }));
     connect(m_actions.reset, &QAction::triggered, this, &TfrmMain::btnResetClick);
     connect(m_actions.exit, &QAction::triggered, this, &QWidget::close);
 
@@ -339,6 +347,14 @@ void TfrmMain::createTabOrder()
 void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
     setWindowTitle(QStringLiteral("Corvale, 1.7.03"));
+    m_webFileInfo = new TWebFileInfo(this);
+    UseProgramSettings(*m_webFileInfo);
+    // Starting an update ends the program the way closing it does, so the
+    // inputs are kept.
+    m_webFileInfo->setTerminate([this] {
+        close();
+        QCoreApplication::exit(0);
+    });
     LoadInputs(start, frequencyText);
     m_failureHandler = InstallFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
     // Called outside any event handler, so the failure boundary is here.
@@ -582,6 +598,17 @@ void TfrmMain::focusWindowChanged(QWindow *window)
     const auto owner = std::find_if(windows.cbegin(), windows.cend(),
                                     [window](const QWidget *w) { return w->windowHandle() == window; });
     m_returnsFromWindow = owner == windows.cend() || !qobject_cast<const QMessageBox *>(*owner);
+}
+
+void TfrmMain::ShowUpdate()
+{
+    const QRect bounds = frameGeometry();
+    repaint();
+    const auto window = std::make_unique<TfrmUpdate>(*m_webFileInfo);
+    // Halves truncated towards zero: a larger window stands out on both sides.
+    window->move(bounds.left() + (bounds.width() - window->frameGeometry().width()) / 2,
+                 bounds.top() + (bounds.height() - window->frameGeometry().height()) / 2);
+    Dialogs::current().runWindow(*window);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

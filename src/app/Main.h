@@ -28,6 +28,7 @@ class MoneyEdit;
 class NumberEdit;
 class NumericEdit;
 class RadioGroup;
+class TWebFileInfo;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -70,11 +71,15 @@ public:
     void grdLSClick();
     void grdLSMouseMove(const QPoint &position);
     void FormActivate();
+    // Opens the update wizard centred over the main window.
+    void ShowUpdate();
+    TWebFileInfo &WebFileInfo() { return *m_webFileInfo; }
 
     struct Controls {
         QWidget *toolBar = nullptr;
         QToolButton *btnPrint = nullptr;
         QToolButton *btnReset = nullptr;
+        QToolButton *btnUpdate = nullptr;
         QToolButton *btnExit = nullptr;
 
         QWidget *panel = nullptr;
@@ -103,6 +108,7 @@ public:
     struct Actions {
         QAction *print = nullptr;
         QAction *reset = nullptr;
+        QAction *update = nullptr;
         QAction *exit = nullptr;
     };
     const Actions &actions() const { return m_actions; }
@@ -137,6 +143,7 @@ private:
 
     PanelModel m_panel;
     FailureHandlerToken m_failureHandler;
+    TWebFileInfo *m_webFileInfo = nullptr;
     Controls m_controls;
     Actions m_actions;
     // Focus moves made by the window itself are followed by a recalculation

@@ -57,6 +57,30 @@ QIcon resetIcon()
     });
 }
 
+QIcon updateIcon()
+{
+    return drawn(IconSize, [](QPainter &p) {
+        p.setPen(QPen(QColor(20, 60, 150), 1));
+        p.setBrush(QColor(90, 150, 230));
+        p.drawEllipse(QRectF(2.5, 1.5, 13, 13)); // the web
+        p.setPen(QPen(QColor(200, 225, 255), 0.8));
+        p.drawLine(QPointF(2.5, 8), QPointF(15.5, 8));
+        p.drawEllipse(QRectF(6.5, 1.5, 5, 13));
+        QPainterPath arrow; // coming down from it
+        arrow.moveTo(10.5, 9);
+        arrow.lineTo(14.5, 9);
+        arrow.lineTo(14.5, 13);
+        arrow.lineTo(17.5, 13);
+        arrow.lineTo(12.5, 18.5);
+        arrow.lineTo(7.5, 13);
+        arrow.lineTo(10.5, 13);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0, 90, 0), 1));
+        p.setBrush(QColor(40, 170, 60));
+        p.drawPath(arrow);
+    });
+}
+
 QIcon exitIcon()
 {
     return drawn(IconSize, [](QPainter &p) {

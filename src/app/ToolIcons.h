@@ -7,6 +7,7 @@ namespace corvale {
 
 QIcon printIcon();
 QIcon resetIcon();
+QIcon updateIcon();
 QIcon exitIcon();
 QIcon programIcon();
 
