@@ -71,6 +71,7 @@ private slots:
     void cancelledDownloadKeepsTheOldFile();
     void failedDownloadKeepsTheOldFile();
     void progressWithoutALength();
+    void progressWindow();
     void readMeFile_data();
     void readMeFile();
     void folderDestinationTakesAPlainName();
@@ -539,6 +540,27 @@ void TestWebFileInfo::progressWithoutALength()
     QCOMPARE(maximum, 0); // busy
 }
 
+void TestWebFileInfo::progressWindow()
+{
+    TWebDlProgress window(m_info->UIFont());
+    QCOMPARE(window.windowTitle(), "Download Progress");
+    QCOMPARE(window.size(), QSize(272, 123));
+    const TWebDlProgress::Controls &c = window.controls();
+    window.Progress(28395, 56789);
+    QCOMPARE(c.pbarProgress->value(), 50);
+    window.Progress(1000, 56789);
+    QCOMPARE(c.pbarProgress->value(), 50); // never back
+    QCOMPARE(c.lblProgress->text(), "1,000 of 56,789 bytes received.");
+    window.Progress(60000, 56789);
+    QCOMPARE(c.pbarProgress->value(), 100);
+
+    QSignalSpy cancel(&window, &TWebDlProgress::cancelRequested);
+    QVERIFY(!window.Cancelled());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(cancel.count(), 1);
+    QVERIFY(window.Cancelled());
+}
+
 void TestWebFileInfo::readMeFile_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -598,37 +620,49 @@ void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
     serveUpdate();
     m_server->serve("/dl/Corvale.exe", Route{200, "OK", QByteArray(100, 'n'), {}, Route::Mode::Stall, 200});
     m_info->setTimeout(10000);
-    bool misused = false;
-    connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, guard([&] {
-                if (!misused) {
-                    misused = true;
-                    // Not the reader's: handed on to the application's handler.
-                    throw std::runtime_error("not the reader's");
-                }
-            }));
-    // While the download runs, a second request is misuse of the client:
-    // the reader reports it, ends the download and steps aside.
-    QTimer::singleShot(200, this, guard([this] {
-                           m_info->setActive(false);
-                           m_info->GetInfo();
-                       }));
-    QVERIFY(!m_info->DownloadUpdate(m_dir->filePath("Corvale.exe")));
+    const QString target = m_dir->filePath("Corvale.exe");
+    const auto download = [this, &target] {
+        m_dialogs->answers = {true};
+        m_dialogs->fileNames = {target};
+        return m_info->GetUpdate();
+    };
+    const QString exception = QStringLiteral("Error retrieving update information.\rException: %1.");
 
+    // While a download runs, a failure that is not the client's goes on to
+    // the application's handler and the download goes on.
+    QMetaObject::Connection throwing = connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, guard([] {
+        throw std::runtime_error("not the reader's");
+    }));
+    // The client's failure, raised in a slot, is the reader's: it says so,
+    // ends the download and the whole dialogue with it, and steps aside.
+    QTimer::singleShot(200, this, guard([] { throw EHttpException("refused"); }));
+    QVERIFY(!download());
+    disconnect(throwing);
     QCOMPARE(m_outerFailures, QStringList{"not the reader's"});
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages.at(0).title, "Exception");
-    QCOMPARE(m_dialogs->warnings.at(0), "Error retrieving update information.\rException: the receive stream can not "
-                                        "change while a request runs.");
+    QCOMPARE(m_dialogs->warnings, QStringList{exception.arg("refused")});
+    QCOMPARE(m_info->LastError(), "refused");
     QVERIFY(!m_info->progressForm());
-    QVERIFY(!QFile::exists(m_dir->filePath("Corvale.exe")));
+    QVERIFY(!QFile::exists(target));
 
     // Out of use the reader is no longer in front.
     HandFailure(EHttpException("later"));
     QCOMPARE(m_outerFailures, QStringList({"not the reader's", "later"}));
 
+    // A second request while one runs is the client's misuse, the same way.
+    QTimer::singleShot(200, this, guard([this] {
+                           m_info->setActive(false);
+                           m_info->GetInfo();
+                       }));
+    QVERIFY(!download());
+    QCOMPARE(m_dialogs->warnings.size(), 2);
+    QCOMPARE(m_dialogs->warnings.at(1),
+             exception.arg("the receive stream can not change while a request runs"));
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_outerFailures.size(), 2);
+
     // And the next use works again.
     m_server->page("/dl/Corvale.exe", UpdateFile());
-    QVERIFY(m_info->DownloadUpdate(m_dir->filePath("Corvale.exe")));
+    QVERIFY(m_info->DownloadUpdate(target));
 }
 
 QTEST_MAIN(TestWebFileInfo)
