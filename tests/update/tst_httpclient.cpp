@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QtTest>
 
 using namespace corvale;
@@ -51,6 +53,7 @@ private slots:
     void redirectsStopAfterTen();
     void abortEndsTheRequest();
     void misuseThrows();
+    void tlsBackendLoads();
 };
 
 void TestHttpClient::answers_data()
@@ -194,6 +197,13 @@ void TestHttpClient::misuseThrows()
     QCOMPARE(client.receiveStream(), &buffer);
     client.abort();
     QVERIFY(!client.busy());
+}
+
+// HTTPS addresses need Qt's TLS plug-in and the library it loads at run time.
+void TestHttpClient::tlsBackendLoads()
+{
+    QVERIFY2(QSslSocket::supportsSsl(), qPrintable(QSslSocket::activeBackend()));
+    QVERIFY(!QSslConfiguration::systemCaCertificates().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -56,6 +56,8 @@ private slots:
     void readsThePage();
     void aSecondReadReusesTheResults();
     void homeAddressAndTags();
+    void proxyCarriesTheRequests();
+    void fontFollowsTheOwnerUntilSet();
     void failedReads_data();
     void failedReads();
     void pageRedirectIsFollowed();
@@ -68,6 +70,7 @@ private slots:
     void dialogueStops();
     void saveNameExtension_data();
     void saveNameExtension();
+    void addedExtensionAsksBeforeReplacing();
     void cancelledDownloadKeepsTheOldFile();
     void failedDownloadKeepsTheOldFile();
     void progressWithoutALength();
@@ -199,6 +202,35 @@ void TestWebFileInfo::homeAddressAndTags()
     bare.setInfoTags(tags);
     QVERIFY(!bare.GetInfo());
     QCOMPARE(m_dialogs->warnings.size(), 3);
+}
+
+void TestWebFileInfo::proxyCarriesTheRequests()
+{
+    // The fixture stands in as the proxy: it sees the whole address.
+    const QByteArray page = "http://www.corvale.example/Corvale/Corvale.htm";
+    m_server->page(page, VersionPage({{"version", "1.7.04"}}));
+    m_info->setHomeURL(QString::fromLatin1(page));
+    m_info->setProxyHost(QStringLiteral("127.0.0.1"));
+    m_info->setProxyPort(QUrl(m_server->url("/")).port());
+    QVERIFY(m_info->GetInfo());
+    QCOMPARE(m_info->ProductVersion(), "1.7.04");
+    QCOMPARE(m_server->requests, QList<QByteArray>{page});
+}
+
+void TestWebFileInfo::fontFollowsTheOwnerUntilSet()
+{
+    QWidget owner;
+    QFont ownerFont(QStringLiteral("Liberation Serif"));
+    ownerFont.setPixelSize(13);
+    owner.setFont(ownerFont);
+    TWebFileInfo info(&owner);
+    QVERIFY(info.UIOwnerFont());
+    QCOMPARE(info.UIFont(), ownerFont);
+    QFont own(QStringLiteral("Liberation Mono"));
+    info.setUIFont(own);
+    QVERIFY(!info.UIOwnerFont());
+    QCOMPARE(info.UIFont(), own);
+    QCOMPARE(TWebFileInfo().UIFont().pixelSize(), 11);
 }
 
 void TestWebFileInfo::failedReads_data()
@@ -462,6 +494,26 @@ void TestWebFileInfo::saveNameExtension()
     QVERIFY(m_info->GetUpdate());
     QFETCH(QString, saved);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{saved});
+}
+
+void TestWebFileInfo::addedExtensionAsksBeforeReplacing()
+{
+    // The save dialog asked about "Corvale" only; "Corvale.EXE" is another file.
+    serveUpdate();
+    m_info->setOptions({});
+    const QString existing = m_dir->filePath("Corvale.EXE");
+    write(existing, "the old version");
+    m_dialogs->answers = {true, false};
+    m_dialogs->fileNames = {m_dir->filePath("Corvale")};
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->questions.constLast(), QStringLiteral("Confirm Save As|%1 already exists.\rDo you want to "
+                                                              "replace it?").arg(existing));
+    QCOMPARE(readAll(existing), "the old version");
+
+    m_dialogs->answers = {true, true};
+    m_dialogs->fileNames = {m_dir->filePath("Corvale")};
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(readAll(existing), UpdateFile());
 }
 
 void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
