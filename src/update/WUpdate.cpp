@@ -69,15 +69,16 @@ QLabel *value(QWidget *parent, const char *name, const QString &text, int left, 
     return result;
 }
 
-// A screen with a globe and an arrow coming down from it: fetching something new.
+// A globe with an arrow coming down from it: fetching something new. Drawn
+// on the right, clear of the longest value beside it.
 QPixmap wizardPicture()
 {
     QPixmap picture(144, 155);
-    picture.fill(Qt::white);
+    picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF globe(34, 8, 76, 76);
+    const QRectF globe(64, 10, 74, 74);
     QRadialGradient sea(globe.center() - QPointF(12, 12), 52);
     sea.setColorAt(0, QColor(120, 180, 255));
     sea.setColorAt(1, QColor(20, 70, 170));
@@ -89,17 +90,16 @@ QPixmap wizardPicture()
     painter.drawEllipse(globe.adjusted(20, 0, -20, 0));
     painter.drawLine(QPointF(globe.center().x(), globe.top()), QPointF(globe.center().x(), globe.bottom()));
     painter.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
-    painter.drawArc(globe.adjusted(6, 12, -6, -44), 0, 180 * 16);
-    painter.drawArc(globe.adjusted(6, 44, -6, -12), 180 * 16, 180 * 16);
 
+    const qreal x = globe.center().x();
     QPainterPath arrow;
-    arrow.moveTo(62, 78);
-    arrow.lineTo(82, 78);
-    arrow.lineTo(82, 104);
-    arrow.lineTo(96, 104);
-    arrow.lineTo(72, 128);
-    arrow.lineTo(48, 104);
-    arrow.lineTo(62, 104);
+    arrow.moveTo(x - 10, 78);
+    arrow.lineTo(x + 10, 78);
+    arrow.lineTo(x + 10, 104);
+    arrow.lineTo(x + 24, 104);
+    arrow.lineTo(x, 128);
+    arrow.lineTo(x - 24, 104);
+    arrow.lineTo(x - 10, 104);
     arrow.closeSubpath();
     painter.setPen(QPen(QColor(0, 90, 0), 1.5));
     painter.setBrush(QColor(40, 170, 60));
@@ -107,7 +107,7 @@ QPixmap wizardPicture()
 
     painter.setPen(QPen(QColor(90, 90, 90), 2));
     painter.setBrush(QColor(225, 225, 225));
-    painter.drawRoundedRect(QRectF(28, 132, 88, 16), 3, 3);
+    painter.drawRoundedRect(QRectF(x - 40, 132, 80, 16), 3, 3);
     return picture;
 }
 
