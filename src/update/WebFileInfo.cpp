@@ -306,7 +306,6 @@ void TWebFileInfo::OnException(const std::exception &failure)
     if (m_client && !m_client->busy())
         m_client->setReceiveStream(nullptr);
     disconnect(m_docData);
-    m_failureHandler.reset();
     Dialogs::current().message(dialogParent(), Dialogs::Icon::Warning, QStringLiteral("Exception"),
                                QStringLiteral("Error retrieving update information.\rException: %1.")
                                    .arg(m_lastError));

@@ -681,15 +681,15 @@ void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
     const QString exception = QStringLiteral("Error retrieving update information.\rException: %1.");
 
     // While a download runs, a failure that is not the client's goes on to
-    // the application's handler and the download goes on.
-    QMetaObject::Connection throwing = connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, guard([] {
+    // the application's handler and the download goes on. The client's
+    // failure, raised in a slot, is the reader's: it says so, ends the
+    // download and the whole dialogue with it, and steps aside.
+    QMetaObject::Connection during = connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, guard([this] {
+        QTimer::singleShot(0, this, guard([] { throw EHttpException("refused"); }));
         throw std::runtime_error("not the reader's");
     }));
-    // The client's failure, raised in a slot, is the reader's: it says so,
-    // ends the download and the whole dialogue with it, and steps aside.
-    QTimer::singleShot(200, this, guard([] { throw EHttpException("refused"); }));
     QVERIFY(!download());
-    disconnect(throwing);
+    disconnect(during);
     QCOMPARE(m_outerFailures, QStringList{"not the reader's"});
     QCOMPARE(m_dialogs->warnings, QStringList{exception.arg("refused")});
     QCOMPARE(m_info->LastError(), "refused");
@@ -701,11 +701,14 @@ void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
     QCOMPARE(m_outerFailures, QStringList({"not the reader's", "later"}));
 
     // A second request while one runs is the client's misuse, the same way.
-    QTimer::singleShot(200, this, guard([this] {
-                           m_info->setActive(false);
-                           m_info->GetInfo();
-                       }));
+    during = connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, guard([this] {
+        QTimer::singleShot(0, this, guard([this] {
+            m_info->setActive(false);
+            m_info->GetInfo();
+        }));
+    }));
     QVERIFY(!download());
+    disconnect(during);
     QCOMPARE(m_dialogs->warnings.size(), 2);
     QCOMPARE(m_dialogs->warnings.at(1),
              exception.arg("the receive stream can not change while a request runs"));
