@@ -142,32 +142,46 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
 
 } // namespace
 
-int RunTableCommand(const QStringList &arguments)
+std::unique_ptr<PanelModel> BuildTable(const QStringList &arguments, int &exitCode)
 {
     const std::optional<TableOptions> options = parseOptions(arguments);
-    if (!options)
-        return 2;
+    if (!options) {
+        exitCode = 2;
+        return nullptr;
+    }
 
-    PanelModel panel(options->regional);
-    panel.edtLoan.setValue(options->loan);
-    panel.edtInterest.setValue(options->rate);
-    panel.edtTerm.setValue(options->term);
-    panel.edtPayment.setValue(options->payment);
-    panel.setFrequencyText(options->frequency);
-    panel.rgCalculate = options->mode;
-    panel.CalculationMode = options->mode;
-    panel.rgLoan = options->loanStep;
-    panel.rgInterest = options->rateStep;
-    panel.rgPayments = options->paymentStep;
-    panel.grid.CleanGrid(options->mode);
+    auto panel = std::make_unique<PanelModel>(options->regional);
+    panel->edtLoan.setValue(options->loan);
+    panel->edtInterest.setValue(options->rate);
+    panel->edtTerm.setValue(options->term);
+    panel->edtPayment.setValue(options->payment);
+    panel->setFrequencyText(options->frequency);
+    panel->rgCalculate = options->mode;
+    panel->CalculationMode = options->mode;
+    panel->rgLoan = options->loanStep;
+    panel->rgInterest = options->rateStep;
+    panel->rgPayments = options->paymentStep;
+    panel->grid.CleanGrid(options->mode);
     try {
-        RecalculateSpread(panel, false);
+        RecalculateSpread(*panel, false);
     } catch (const std::exception &failure) {
         // A terminal wants plain line feeds.
         const QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
         std::fputs(qPrintable(message), stderr);
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
+    exitCode = 0;
+    return panel;
+}
+
+int RunTableCommand(const QStringList &arguments)
+{
+    int exitCode = 0;
+    const std::unique_ptr<PanelModel> built = BuildTable(arguments, exitCode);
+    if (!built)
+        return exitCode;
+    const PanelModel &panel = *built;
 
     QString out;
     for (int row = 0; row < SpreadGrid::RowCount; ++row) {
