@@ -9,6 +9,9 @@
 #include "math/LoanMath.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
+#include "print/ChartData.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 
 #include <QAction>
 #include <QEvent>
@@ -316,6 +319,7 @@ void TfrmMain::createConnections()
     connect(c.btnExit, &QToolButton::clicked, m_actions.exit, &QAction::trigger);
     connect(m_actions.reset, &QAction::triggered, this, &TfrmMain::btnResetClick);
     connect(m_actions.exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_actions.print, &QAction::triggered, this, guard([this] { mnuFilePrintClick(); }));
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::focusWindowChanged);
 
@@ -549,6 +553,31 @@ void TfrmMain::FormActivate()
     // A field left this way recalculates, as leaving it by mouse would.
     QWidget *target = m_panel.rgCalculate == LoanMode ? m_controls.edtPayment : m_controls.edtLoan;
     target->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview)
+{
+    m_chart = chart;
+    m_preview = preview;
+    if (m_chart)
+        m_chart->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+}
+
+void TfrmMain::mnuFilePrintClick()
+{
+    if (!m_chart)
+        return;
+    // The print button takes no focus: a field still being typed into is
+    // taken as left, so the chart prints the inputs the user sees.
+    if (auto *edit = qobject_cast<NumberEdit *>(focusWidget()))
+        fieldLeft(edit);
+    m_chart->preview(ChartSnapshot(m_panel), this);
+}
+
+void TfrmMain::MyPreview(report::ReportPrinter &printer)
+{
+    if (m_preview)
+        m_preview->ShowModal(printer);
 }
 
 bool TfrmMain::event(QEvent *event)

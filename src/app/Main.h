@@ -22,6 +22,12 @@ class QWindow;
 
 namespace corvale {
 
+namespace report {
+class ReportPrinter;
+}
+class TfrmPreview;
+class TQRPaymentChart;
+
 class FrequencyBox;
 class GridView;
 class MoneyEdit;
@@ -70,6 +76,12 @@ public:
     void grdLSClick();
     void grdLSMouseMove(const QPoint &position);
     void FormActivate();
+
+    // Printing: the report form and the preview window are made after this
+    // window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    void mnuFilePrintClick();
+    void MyPreview(report::ReportPrinter &printer);
 
     struct Controls {
         QWidget *toolBar = nullptr;
@@ -149,6 +161,9 @@ private:
     // another application.
     bool m_activatedOnce = false;
     bool m_returnsFromWindow = false;
+
+    TQRPaymentChart *m_chart = nullptr;
+    TfrmPreview *m_preview = nullptr;
 };
 
 } // namespace corvale

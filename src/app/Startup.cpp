@@ -6,6 +6,8 @@
 #include "spread/SavedInputs.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 
 #include <QDir>
 #include <QEvent>
@@ -85,6 +87,19 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
     return window;
 }
 
+PrintForms::PrintForms() = default;
+PrintForms::PrintForms(PrintForms &&) noexcept = default;
+PrintForms::~PrintForms() = default;
+
+PrintForms CreatePrintForms(TfrmMain &window)
+{
+    PrintForms forms;
+    forms.frmPreview = std::make_unique<TfrmPreview>(&window);
+    forms.QRPaymentChart = std::make_unique<TQRPaymentChart>();
+    window.setPrintForms(forms.QRPaymentChart.get(), forms.frmPreview.get());
+    return forms;
+}
+
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
 {
     const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
@@ -123,6 +138,7 @@ int RunProgram(CorvaleApplication &app)
 
     const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
     guard.setWindow(window.get());
+    const PrintForms printForms = CreatePrintForms(*window);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, window.get(),
                      [](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
