@@ -89,6 +89,7 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
 
 PrintForms::PrintForms() = default;
 PrintForms::PrintForms(PrintForms &&) noexcept = default;
+PrintForms &PrintForms::operator=(PrintForms &&) noexcept = default;
 PrintForms::~PrintForms() = default;
 
 PrintForms CreatePrintForms(TfrmMain &window)

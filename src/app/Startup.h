@@ -33,6 +33,7 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
 struct PrintForms {
     PrintForms();
     PrintForms(PrintForms &&) noexcept;
+    PrintForms &operator=(PrintForms &&) noexcept;
     ~PrintForms();
     std::unique_ptr<TfrmPreview> frmPreview;
     std::unique_ptr<TQRPaymentChart> QRPaymentChart;
