@@ -220,6 +220,12 @@ private slots:
         const QString text = pdfText(file);
         QCOMPARE(text.count(QStringLiteral("Sheet ")), 3);
         QCOMPARE(text.count(u'\f'), 3);
+        // The job is named after the report title.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        info.waitForFinished(60000);
+        const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY(metadata.contains(QRegularExpression(QStringLiteral("Title:\\s+of Tests\\n"))));
     }
 
     // An unwritable output file stands in for a broken printer.
