@@ -7,6 +7,7 @@
 #include "print/ReportPrinter.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -165,6 +166,26 @@ private slots:
         QCOMPARE(seen, std::size_t(3));
         QCOMPARE(title, QStringLiteral("of Tests"));
         QVERIFY(printer.pages().empty());
+    }
+
+    // Printing shows its own text; Cancel there aborts the job and says so.
+    void cancelWhilePrinting()
+    {
+        LoggingReport r(3);
+        ReportPrinter printer;
+        printer.progressDelay = 0;
+        printer.setPages(*r.report.generate(QSizeF(800, 1000)), QStringLiteral("of Tests"));
+        QTemporaryDir dir;
+        printer.printer().setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            ProgressWindow *progress = ProgressWindow::current();
+            QVERIFY(progress);
+            text = progress->textLabel()->text();
+            progress->cancelButton()->click();
+        });
+        QVERIFY(!printer.print());
+        QCOMPARE(text, QStringLiteral("Printing report of Tests"));
     }
 
     void dateTimeText_data()
