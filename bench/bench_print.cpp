@@ -28,12 +28,11 @@ constexpr auto ChildSwitch = "--start-child";
 corvale::ChartData builtChart()
 {
     corvale::PanelModel panel(corvale::RegionalSettings::englishUnitedStates());
-    panel.edtLoan.setValue(100000);
-    panel.edtInterest.setValue(8.75);
-    panel.edtTerm.setValue(300);
+    panel.loan().setValue(100000);
+    panel.rate().setValue(8.75);
+    panel.term().setValue(300);
     panel.setFrequencyText(QStringLiteral("Monthly 12"));
-    panel.grid.CleanGrid(0);
-    corvale::RecalculateSpread(panel, false);
+    panel.recalculate();
     return corvale::ChartSnapshot(panel);
 }
 

@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(m_seenLabel, QStringLiteral("Page 1 of 1"));
         QVERIFY(m_seenModal);
         QVERIFY(texts.contains(QStringLiteral("Chart of Payments")));
-        QVERIFY(texts.contains(m_window->panel().grid.cell(4, 6)));
+        QVERIFY(texts.contains(m_window->panel().grid().cell(4, 6)));
         QVERIFY(!m_forms.frmPreview->isVisible());
         QVERIFY(m_forms.QRPaymentChart->QRPrinter.pages().empty());
     }
@@ -60,7 +60,7 @@ private slots:
         QTest::keyClicks(loan, QStringLiteral("200000"));
         const QStringList texts = printAndThen([this] { m_forms.frmPreview->controls().bbClose->click(); });
         QVERIFY(texts.contains(QStringLiteral("$200,000.00")));
-        const QString centre = m_window->panel().grid.cell(4, 6);
+        const QString centre = m_window->panel().grid().cell(4, 6);
         QCOMPARE(centre.trimmed(), QStringLiteral("$1,551.26"));
         QVERIFY(texts.contains(centre));
     }
@@ -96,7 +96,7 @@ private:
                 texts = pages.front().texts();
             inPreview();
         });
-        m_window->actions().print->trigger();
+        m_window->action(TfrmMain::Command::Print)->trigger();
         return texts;
     }
 

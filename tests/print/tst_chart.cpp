@@ -25,15 +25,12 @@ const QString FixedMoment = QStringLiteral("3/4/26 3:07:09 PM");
 std::unique_ptr<PanelModel> builtPanel(int mode, const RegionalSettings &rs)
 {
     auto panel = std::make_unique<PanelModel>(rs);
-    panel->edtLoan.setValue(100000);
-    panel->edtInterest.setValue(8.75);
-    panel->edtTerm.setValue(300);
-    panel->edtPayment.setValue(811.61);
+    panel->loan().setValue(100000);
+    panel->rate().setValue(8.75);
+    panel->term().setValue(300);
+    panel->payment().setValue(811.61);
     panel->setFrequencyText(QStringLiteral("Monthly 12"));
-    panel->rgCalculate = mode;
-    panel->CalculationMode = mode;
-    panel->grid.CleanGrid(mode);
-    RecalculateSpread(*panel, false);
+    panel->switchMode(*CalculationModeFromItem(mode));
     return panel;
 }
 
@@ -71,7 +68,7 @@ QStringList gridRows(const PanelModel &panel)
     for (int r = 0; r < SpreadGrid::RowCount; ++r) {
         QStringList cells;
         for (int c = 0; c < SpreadGrid::ColumnCount; ++c)
-            cells.append(panel.grid.cell(c, r).trimmed());
+            cells.append(panel.grid().cell(c, r).trimmed());
         rows.append(cells.join(u' '));
     }
     return rows;
@@ -161,8 +158,8 @@ private slots:
             return;
         }
         QVERIFY(all.contains(QStringLiteral("Payment Frequency: Monthly 12")));
-        QVERIFY(all.contains(QStringLiteral("Total Interest Paid: $") + panel->edtInterestPaid.text().mid(1)));
-        QVERIFY(all.contains(QStringLiteral("Total Amount Paid: $") + panel->edtTotalPaid.text().mid(1)));
+        QVERIFY(all.contains(QStringLiteral("Total Interest Paid: $") + panel->interestPaid().text().mid(1)));
+        QVERIFY(all.contains(QStringLiteral("Total Amount Paid: $") + panel->totalPaid().text().mid(1)));
         QVERIFY2(all.contains(axes), qPrintable(all));
 
         // The twelve rows follow the axis captions, in the grid's order.
@@ -182,8 +179,8 @@ private slots:
     void storedPageKeepsTextsExactly()
     {
         auto panel = builtPanel(0, RegionalSettings::englishUnitedStates());
-        panel->grid.setCell(0, 3, QStringLiteral("  lead"));
-        panel->grid.setCell(7, 11, QStringLiteral(" -- "));
+        panel->grid().setCell(0, 3, QStringLiteral("  lead"));
+        panel->grid().setCell(7, 11, QStringLiteral(" -- "));
         TQRPaymentChart chart;
         const report::PageStore pages = chart.generate(ChartSnapshot(*panel), QSizeF(816, 1056));
         QCOMPARE(pages.size(), std::size_t(1));
@@ -191,7 +188,7 @@ private slots:
         QCOMPARE(rows.size(), SpreadGrid::RowCount);
         for (int r = 0; r < SpreadGrid::RowCount; ++r) {
             for (int c = 0; c < SpreadGrid::ColumnCount; ++c)
-                QCOMPARE(rows[r][c], panel->grid.cell(c, r));
+                QCOMPARE(rows[r][c], panel->grid().cell(c, r));
         }
         const QStringList texts = pages.front().texts();
         QVERIFY(texts.contains(QStringLiteral("  lead")));
@@ -208,7 +205,7 @@ private slots:
         const report::PageStore first = chart.generate(ChartSnapshot(*panel), QSizeF(816, 1056));
         const report::PageStore second = chart.generate(ChartSnapshot(*panel), QSizeF(816, 1056));
         QVERIFY(first == second);
-        QCOMPARE(detailRows(second.front(), chart).value(0).value(0), panel->grid.cell(0, 0));
+        QCOMPARE(detailRows(second.front(), chart).value(0).value(0), panel->grid().cell(0, 0));
     }
 
     // The chart fits one page of both common papers.
