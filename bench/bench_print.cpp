@@ -77,7 +77,8 @@ int runChild(int argc, char **argv, bool printForms, const char *directory)
 QString g_program;
 
 // Argument 1: the preview window and the report form are made, as the
-// program entry does; 0: the main window alone.
+// program entry does; 0: the main window alone. Each iteration starts a
+// process; pass --benchmark_min_time=2 or more for steadier figures.
 void StartToMainWindow(benchmark::State &state)
 {
     QTemporaryDir directory;
@@ -100,8 +101,7 @@ BENCHMARK(StartToMainWindow)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
