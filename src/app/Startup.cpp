@@ -142,6 +142,7 @@ void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain 
 
 int RunProgram(CorvaleApplication &app)
 {
+    CatchTerminationSignals();
     QPointer<TSplashScreen> splash = new TSplashScreen;
     splash->start();
 
