@@ -277,8 +277,8 @@ void TfrmPreview::bbSavePdfClick()
 {
     if (!m_printer)
         return;
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Payment Chart.pdf"));
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString proposed = documents.filePath(QStringLiteral("Payment Chart.pdf"));
     QString fileName = Dialogs::current().saveFileName(this, QStringLiteral("Save the chart as a PDF file"), proposed,
                                                        QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty())

@@ -232,8 +232,8 @@ private slots:
     void failedPrintKeepsWindowAndReachesHandler()
     {
         QStringList failures;
-        const FailureHandlerToken token =
-            InstallFailureHandler([&failures](const std::exception &e) { failures.append(QString::fromUtf8(e.what())); });
+        const FailureHandlerToken token = InstallFailureHandler(
+            [&failures](const std::exception &e) { failures.append(QString::fromUtf8(e.what())); });
         const QString file = m_dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
         m_printer->printer().setOutputFileName(file);
         QTest::mouseClick(m_preview->controls().bbPrint, Qt::LeftButton);
