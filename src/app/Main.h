@@ -30,6 +30,12 @@ class QWindow;
 
 namespace corvale {
 
+namespace report {
+class ReportPrinter;
+}
+class TfrmPreview;
+class TQRPaymentChart;
+
 class FrequencyBox;
 class GridView;
 class MoneyEdit;
@@ -79,6 +85,12 @@ public:
     // Opens the update wizard centred over the main window.
     void ShowUpdate();
     TWebFileInfo &WebFileInfo() { return *m_webFileInfo; }
+
+    // Printing: the report form and the preview window are made after this
+    // window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    void mnuFilePrintClick();
+    void MyPreview(report::ReportPrinter &printer);
 
     struct Controls {
         QWidget *toolBar = nullptr;
@@ -159,6 +171,9 @@ private:
     // another application.
     bool m_activatedOnce = false;
     bool m_returnsFromWindow = false;
+
+    TQRPaymentChart *m_chart = nullptr;
+    TfrmPreview *m_preview = nullptr;
 };
 
 } // namespace corvale
