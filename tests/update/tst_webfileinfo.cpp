@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -639,14 +640,19 @@ void TestWebFileInfo::readMeFile()
     tags.ReadMeExtTag = QStringLiteral("readmeext");
     m_info->setInfoTags(tags);
     m_dialogs->openSucceeds = opens;
+    // A temporary folder of this test's own.
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_dir->path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { hadTmp ? qputenv("TMPDIR", tmp) : qunsetenv("TMPDIR"); });
     QVERIFY(m_info->ShowReadMe(false));
 
     QTEST(m_server->requests.contains(path), "fetched");
-    const QString local = QDir(QDir::tempPath()).filePath(QString::fromLatin1(name));
+    const QString local = m_dir->filePath(QString::fromLatin1(name));
     QFETCH(bool, opened);
     QCOMPARE(m_dialogs->openedUrls, opened ? QList<QUrl>{QUrl::fromLocalFile(local)} : QList<QUrl>{});
     QTEST(m_dialogs->warnings, "warnings");
-    QFile::remove(local);
+    QCOMPARE(QFile::exists(local), opened);
 }
 
 void TestWebFileInfo::folderDestinationTakesAPlainName()
