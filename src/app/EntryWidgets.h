@@ -41,6 +41,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool couldBecomeNumber(const QString &typed) const;
     void showFieldText(const QString &text);
     void updateErrorState();
     void applyColours();

@@ -19,6 +19,14 @@ NumberField::NumberField(const RegionalSettings &regional, QObject *parent)
 {
 }
 
+double NumberField::value() const
+{
+    const auto v = valueOf(m_text);
+    if (!v)
+        throwNotANumber(m_text);
+    return *v;
+}
+
 void NumberField::setText(const QString &text)
 {
     if (text == m_text)
@@ -37,12 +45,9 @@ void NumericField::setValue(double value)
     setText(PatternText(value, m_decimals, m_regional));
 }
 
-double NumericField::value() const
+std::optional<double> NumericField::valueOf(const QString &text) const
 {
-    const auto v = ReadNumberText(text(), m_regional, false);
-    if (!v)
-        throwNotANumber(text());
-    return *v;
+    return ReadNumberText(text, m_regional, false);
 }
 
 MoneyField::MoneyField(const RegionalSettings &regional, QObject *parent)
@@ -55,12 +60,9 @@ void MoneyField::setValue(double value)
     setText(MoneyText(value, m_regional));
 }
 
-double MoneyField::value() const
+std::optional<double> MoneyField::valueOf(const QString &text) const
 {
-    const auto v = ReadNumberText(text(), m_regional, true);
-    if (!v)
-        throwNotANumber(text());
-    return *v;
+    return ReadNumberText(text, m_regional, true);
 }
 
 } // namespace corvale

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace corvale {
 
 class NumberField : public QObject {
@@ -20,7 +22,9 @@ public:
     // Shows the value rounded to the field's decimals.
     virtual void setValue(double value) = 0;
     // The value of the shown text; throws ConversionError when it is not a number.
-    virtual double value() const = 0;
+    double value() const;
+    // What the field would read from text; nothing when it is not a number.
+    virtual std::optional<double> valueOf(const QString &text) const = 0;
 
     const RegionalSettings &regionalSettings() const { return m_regional; }
 
@@ -44,7 +48,7 @@ public:
     NumericField(int decimals, const RegionalSettings &regional, QObject *parent = nullptr);
     int decimals() const { return m_decimals; }
     void setValue(double value) override;
-    double value() const override;
+    std::optional<double> valueOf(const QString &text) const override;
 
 private:
     int m_decimals;
@@ -58,7 +62,7 @@ class MoneyField final : public NumberField {
 public:
     explicit MoneyField(const RegionalSettings &regional, QObject *parent = nullptr);
     void setValue(double value) override;
-    double value() const override;
+    std::optional<double> valueOf(const QString &text) const override;
 };
 
 } // namespace corvale

@@ -38,7 +38,22 @@ std::optional<double> ParseStoredNumber(const QString &text, const RegionalSetti
     // while the field reader would skip them.
     if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); }))
         return std::nullopt;
-    return ReadNumberText(t, rs, false);
+    if (const auto number = ReadNumberText(t, rs, false))
+        return number;
+    // Written under other regional settings. The general form never writes
+    // digit groups, so the separator is a decimal one; but "100,500" may
+    // have been typed by hand with a group, and is better refused than misread.
+    RegionalSettings plain = RegionalSettings::englishUnitedStates();
+    if (const auto number = ReadNumberText(t, plain, false))
+        return number;
+    if (ReadNumberText(t, plain, true))
+        return std::nullopt;
+    for (const QChar decimal : {QChar(u','), QChar(0x066B)}) {
+        plain.decimalSeparator = decimal;
+        if (const auto number = ReadNumberText(t, plain, false))
+            return number;
+    }
+    return std::nullopt;
 }
 
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)

@@ -52,7 +52,9 @@ void TestSavedInputs::parseStoredNumber_data()
     QTest::newRow("large scientific") << "1,2346E20" << QChar(',') << true << 1.2346e20;
     QTest::newRow("no integer digits") << ".5" << QChar('.') << true << 0.5;
     QTest::newRow("no fraction digits") << "5." << QChar('.') << true << 5.0;
-    QTest::newRow("point under a comma locale") << "8.75" << QChar(',') << false << 0.0;
+    QTest::newRow("point under a comma locale") << "8.75" << QChar(',') << true << 8.75;
+    QTest::newRow("comma under a point locale") << "8,75" << QChar('.') << true << 8.75;
+    QTest::newRow("two separators") << "1,234.5" << QChar('.') << false << 0.0;
     QTest::newRow("digit groups") << "100,000" << QChar('.') << false << 0.0;
     QTest::newRow("empty") << "" << QChar('.') << false << 0.0;
     QTest::newRow("words") << "abc" << QChar('.') << false << 0.0;
@@ -124,9 +126,10 @@ void TestSavedInputs::badNumbersTakeTheirDefault_data()
         << QByteArray("[LastValues]\nLoan=\nTerm=\n")
         << QStringList{"'' is not a valid floating point value", "'' is not a valid floating point value"}
         << 100000.0 << 300.0;
-    QTest::newRow("written under another decimal separator")
-        << QByteArray("[LastValues]\nLoan=1000,5\nTerm=240\n")
-        << QStringList{"'1000,5' is not a valid floating point value"} << 100000.0 << 240.0;
+    // Written with a decimal comma or with digit groups: which, no one can tell.
+    QTest::newRow("comma or digit group")
+        << QByteArray("[LastValues]\nLoan=100,500\nTerm=240\n")
+        << QStringList{"'100,500' is not a valid floating point value"} << 100000.0 << 240.0;
 }
 
 void TestSavedInputs::badNumbersTakeTheirDefault()
