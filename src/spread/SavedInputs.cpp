@@ -58,9 +58,14 @@ std::optional<double> ParseStoredNumber(const QString &text, const RegionalSetti
 
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
 {
-    // An unreadable file reads like a missing one: every key takes its default.
-    const IniFile ini = IniFile::load(fileName).value_or(IniFile());
+    // An unreadable file reads like a missing one: every key takes its default,
+    // and the caller is told why.
     SavedInputs saved;
+    QString reason;
+    const auto loaded = IniFile::load(fileName, &reason);
+    if (!loaded)
+        saved.errors << ReadErrorMessage(fileName, reason);
+    const IniFile ini = loaded.value_or(IniFile());
     for (const NumberKey &k : kNumberKeys) {
         // A missing key takes its default as a number: read as a stored text
         // it would not convert where the decimal separator is not a point.
@@ -91,8 +96,13 @@ bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const Q
         return false;
     }
     IniFile &ini = *loaded;
-    for (const NumberKey &k : kNumberKeys)
+    for (const NumberKey &k : kNumberKeys) {
+        // A stored text that still reads as the value stays as it is.
+        const auto stored = ini.value(kSection, QLatin1String(k.key));
+        if (stored && ParseStoredNumber(*stored, rs) == inputs.*k.field)
+            continue;
         ini.setValue(kSection, QLatin1String(k.key), GeneralText(inputs.*k.field, 15, rs));
+    }
     ini.setValue(kSection, kFrequencyKey, frequencyText);
     return ini.save(fileName, errorMessage);
 }
