@@ -104,7 +104,7 @@ std::optional<IniFile> IniFile::load(const QString &fileName, QString *reason)
     // Without blocking, so that a FIFO in the file's place cannot hold us up.
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return IniFile();
         return fail(systemReason(errno));
     }

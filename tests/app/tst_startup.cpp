@@ -34,6 +34,7 @@ private slots:
     void frequencyTextFromFile();
     void loanModeWorkThenRestart();
     void garbageNumberStillCompletesStartUp();
+    void unreadableFileIsReportedAtStart();
     void unwritableDirectoryStillCloses_data();
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
@@ -177,6 +178,18 @@ void TestStartup::garbageNumberStillCompletesStartUp()
                                              "Payment=786.7\r\nFrequency=Monthly 12\r\n"));
 }
 
+void TestStartup::unreadableFileIsReportedAtStart()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("Corvale.ini/inside"));
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    QVERIFY2(m_dialogs.errors.first().startsWith("Unable to read " + QDir::toNativeSeparators(iniName())),
+             qPrintable(m_dialogs.errors.first()));
+    QCOMPARE(owned->panel().loanInputs.Loan, 100000.0);
+    owned->close();
+    QVERIFY(QFileInfo(m_dir->filePath("Corvale.ini/inside")).isDir());
+}
+
 void TestStartup::unwritableDirectoryStillCloses_data()
 {
     QTest::addColumn<QString>("programDirectory");
@@ -230,7 +243,7 @@ void TestStartup::secondProcessBringsFirstForward()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "corvale.instance.info=true");
-    env.insert("TMPDIR", locks.path()); // away from any Corvale the user runs
+    env.insert("XDG_RUNTIME_DIR", locks.path()); // away from any Corvale the user runs
     const auto start = [&](QProcess &process) {
         process.setProcessEnvironment(env);
         process.start(program, {});
