@@ -5,10 +5,16 @@ set -euo pipefail
 corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libbenchmark-dev
   fonts-liberation xvfb xauth poppler-utils imagemagick)
 
+# Only tools/fuzz.sh needs these.
+corvale_fuzz_packages=(clang libclang-rt-14-dev)
+
+# Installs the given packages, or those of corvale_packages, that are missing.
 corvale_install_packages() {
   local missing=()
   local p
-  for p in "${corvale_packages[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${corvale_packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
