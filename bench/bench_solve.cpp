@@ -47,6 +47,6 @@ void BM_SolveMillionLines(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SolveMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SolveMillionLines)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

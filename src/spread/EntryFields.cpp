@@ -5,26 +5,9 @@
 
 namespace corvale {
 
-namespace {
-
-[[noreturn]] void throwNotANumber(const QString &text)
-{
-    throw ConversionError(InvalidFloatMessage(text).toStdString());
-}
-
-} // namespace
-
 NumberField::NumberField(const RegionalSettings &regional, QObject *parent)
     : QObject(parent), m_regional(regional)
 {
-}
-
-double NumberField::value() const
-{
-    const auto v = valueOf(m_text);
-    if (!v)
-        throwNotANumber(m_text);
-    return *v;
 }
 
 void NumberField::setText(const QString &text)
@@ -33,6 +16,20 @@ void NumberField::setText(const QString &text)
         return;
     m_text = text;
     emit textChanged(m_text);
+}
+
+double NumberField::value() const
+{
+    const auto v = readValue();
+    if (!v)
+        throw ConversionError(InvalidFloatMessage(m_text).toStdString());
+    return *v;
+}
+
+void NumberField::showValueForm()
+{
+    if (const auto v = readValue())
+        setValue(*v);
 }
 
 NumericField::NumericField(int decimals, const RegionalSettings &regional, QObject *parent)

@@ -23,8 +23,13 @@ public:
     virtual void setValue(double value) = 0;
     // The value of the shown text; throws ConversionError when it is not a number.
     double value() const;
+    // The value of the shown text, or nothing when it is not a number.
+    std::optional<double> readValue() const { return valueOf(m_text); }
     // What the field would read from text; nothing when it is not a number.
     virtual std::optional<double> valueOf(const QString &text) const = 0;
+    // Shows a readable text in the field's own form ("250000" becomes
+    // "$250,000.00"); an unreadable text stays as typed.
+    void showValueForm();
 
     const RegionalSettings &regionalSettings() const { return m_regional; }
 

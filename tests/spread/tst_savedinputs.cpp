@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using corvale::test::readFile;
@@ -49,6 +51,7 @@ private slots:
     void onlyRegularFilesAreRead();
     void savingInAReadOnlyFolder();
     void failedWriteNamesItsReason();
+    void unreadableFileIsNotReplaced();
 };
 
 void TestSavedInputs::parseStoredNumber_data()
@@ -383,6 +386,32 @@ void TestSavedInputs::failedWriteNamesItsReason()
     QVERIFY2(refused.startsWith("Unable to write to " + QFile::encodeName(name) + ": File too large"),
              refused.constData());
     QCOMPARE(readFile(name), QByteArray("[LastValues]\nLoan=5\n"));
+}
+
+void TestSavedInputs::unreadableFileIsNotReplaced()
+{
+    // A socket bound at the file's path cannot be opened for reading, not even
+    // by root, yet a new file could be renamed over it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath("Corvale.ini"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(static_cast<std::size_t>(path.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+
+    QString error;
+    const bool written = WriteSavedInputs(QFile::decodeName(path), LoanInputs{}, "Monthly 12",
+                                          withDecimal(u'.'), &error);
+    struct stat status {};
+    const bool stillSocket = ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+    ::close(fd);
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith("Unable to write to "), qPrintable(error));
+    QVERIFY(stillSocket);
 }
 
 int main(int argc, char *argv[])
