@@ -43,6 +43,7 @@ private slots:
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
     void secondProcessBringsFirstForward();
+    void lockFolderUnusableStillStarts();
     void activationBringsModalWindowForward();
     void programWiring();
     void terminationSavesAndExitsNormally_data();
@@ -312,6 +313,25 @@ void TestStartup::secondProcessBringsFirstForward()
     QVERIFY(waitForOutput(third, thirdLog, "corvale.instance: listening"));
     third.kill();
     QVERIFY(third.waitForFinished());
+}
+
+void TestStartup::lockFolderUnusableStillStarts()
+{
+    const QString built = QStringLiteral(CORVALE_BINARY_DIR "/src/app/corvale");
+    const QString program = m_dir->filePath("corvale");
+    QVERIFY(QFile::copy(built, program));
+    QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", m_dir->filePath("plain")); // a file, not a folder
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QByteArray log;
+    QVERIFY(waitForOutput(process, log, "running without the single-instance guard: cannot take the lock"));
+    QVERIFY(!process.waitForFinished(1000));
+    process.kill();
+    QVERIFY(process.waitForFinished());
 }
 
 void TestStartup::activationBringsModalWindowForward()
