@@ -9,11 +9,6 @@ bool isMinus(QChar c)
     return c == u'-' || c == QChar(0x2212);
 }
 
-bool isSpace(QChar c)
-{
-    return c.isSpace();
-}
-
 // The sample texts are in the locale's own digits (Arabic-Indic in ar_EG).
 qsizetype firstDigit(const QString &text)
 {
@@ -50,10 +45,10 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     const qsizetype digitAt = firstDigit(positive);
     if (symbolAt >= 0 && digitAt >= 0) {
         if (symbolAt < digitAt) {
-            const bool spaced = isSpace(positive.at(symbolAt + rs.currencySymbol.size()));
+            const bool spaced = positive.at(symbolAt + rs.currencySymbol.size()).isSpace();
             rs.currencyPosition = spaced ? CurrencyPosition::PrefixSpace : CurrencyPosition::Prefix;
         } else {
-            const bool spaced = isSpace(positive.at(symbolAt - 1));
+            const bool spaced = positive.at(symbolAt - 1).isSpace();
             rs.currencyPosition = spaced ? CurrencyPosition::SuffixSpace : CurrencyPosition::Suffix;
         }
     }
