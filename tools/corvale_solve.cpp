@@ -4,6 +4,7 @@
 //   corvale-solve [FILE]          results, one line per case
 //   corvale-solve --bench [FILE]  THROUGHPUT <op> <solves per second>
 //   corvale-solve --table ...     the spread grid (TableCommand.h)
+//   corvale-solve --table ... --chart FILE.pdf   its printed chart (ChartCommand.h)
 //
 // Input: header "op,N,n,L,P,J", then one case a line; op is payment, loan,
 // rate or term, n the periods per year. Every line is checked before any
@@ -12,6 +13,7 @@
 // so memory does not grow with the number of lines.
 
 #include "CaseFile.h"
+#include "ChartCommand.h"
 #include "TableCommand.h"
 
 #include <QCoreApplication>
@@ -31,13 +33,14 @@ using corvale::solve::Shown;
 
 constexpr const char *kUsage =
     "usage: corvale-solve [--bench] [FILE]\n"
-    "       corvale-solve --table [OPTIONS]\n"
+    "       corvale-solve --table [OPTIONS] [--chart FILE.pdf]\n"
     "Reads cases with the header op,N,n,L,P,J from FILE or standard input\n"
     "(also when FILE is \"-\") and writes op,result lines; with --bench, the\n"
     "solves per second of each op.\n"
     "--table prints the spread grid as CSV; its options, each with a value:\n"
     "  --mode 0..3, --loan, --rate, --term, --payment, --frequency \"Monthly 12\",\n"
-    "  --loan-step 0..8, --rate-step 0..7, --payment-step 0..8, --locale de_DE\n";
+    "  --loan-step 0..8, --rate-step 0..7, --payment-step 0..8, --locale de_DE\n"
+    "--chart FILE.pdf writes the printed chart for those options instead.\n";
 
 int usageError()
 {
@@ -111,6 +114,8 @@ int main(int argc, char *argv[])
 {
     // A closed pipe is a write error to report, not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
+    if (corvale::WantsChart(argc, argv))
+        return corvale::RunChartCommand(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {

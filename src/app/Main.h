@@ -30,6 +30,12 @@ class QWindow;
 
 namespace corvale {
 
+namespace report {
+class ReportPrinter;
+}
+class TfrmPreview;
+class TQRPaymentChart;
+
 class FrequencyBox;
 class GridView;
 class MoneyEdit;
@@ -75,6 +81,12 @@ public:
     void grdLSClick();
     void grdLSMouseMove();
     void FormActivate();
+
+    // Printing: the report form and the preview window are made after this
+    // window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    void mnuFilePrintClick();
+    void MyPreview(report::ReportPrinter &printer);
 
     struct Controls {
         QWidget *toolBar = nullptr;
@@ -153,6 +165,9 @@ private:
     // another application.
     bool m_activatedOnce = false;
     bool m_returnsFromWindow = false;
+
+    TQRPaymentChart *m_chart = nullptr;
+    TfrmPreview *m_preview = nullptr;
 };
 
 } // namespace corvale
