@@ -22,20 +22,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView endingBytes(auto ending)
-{
-    switch (static_cast<int>(ending)) {
-    case 1:
-        return "\n";
-    case 2:
-        return "\r\n";
-    case 3:
-        return "\r";
-    default:
-        return {};
-    }
-}
-
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -145,6 +131,21 @@ QString WriteErrorMessage(const QString &fileName, const QString &reason)
 QString ReadErrorMessage(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QByteArrayView IniFile::endingBytes(Ending ending)
+{
+    switch (ending) {
+    case Ending::LF:
+        return "\n";
+    case Ending::CRLF:
+        return "\r\n";
+    case Ending::CR:
+        return "\r";
+    case Ending::None:
+        break;
+    }
+    return {};
 }
 
 QByteArray IniFile::text(const Line &line) const

@@ -12,6 +12,7 @@
 // that occurs twice is taken at its first occurrence, for reading and writing.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -65,6 +66,7 @@ private:
         bool owned = false;
     };
 
+    static QByteArrayView endingBytes(Ending ending);
     QByteArray text(const Line &line) const;
     QString name(const Line &line) const;
     QByteArray entryValue(const Line &line) const;
