@@ -2,8 +2,8 @@
 # and builds the Release tree in ./build. Quiet when everything is in place.
 set -euo pipefail
 
-corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libbenchmark-dev
-  fonts-liberation xvfb xauth poppler-utils imagemagick)
+corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libbenchmark-dev
+  fonts-liberation xvfb xauth poppler-utils imagemagick desktop-file-utils)
 
 corvale_install_packages() {
   local missing=()

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/HelpWindow.h"
+#include "app/ToolIcons.h"
 #include "ui/Dialogs.h"
 #include "app/Main.h"
 #include "spread/SavedInputs.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace corvale {
 
@@ -50,7 +54,7 @@ protected:
 private:
     void FormClose()
     {
-        // There is no help viewer of ours to tell to quit yet.
+        HelpQuit();
         SaveValuesAtExit(m_window, m_programDirectory);
     }
 
@@ -71,6 +75,18 @@ QString ProgramDirectory()
 QString HelpFileName()
 {
     return ProgramDirectory() + QStringLiteral("corvale.hlp");
+}
+
+QString SavedInputsDirectory(const QString &programDirectory)
+{
+    // Only a file really created tells: an administrator may write anywhere
+    // by the permission bits, yet not on a read-only file system.
+    QTemporaryFile probe(withSeparator(programDirectory) + QStringLiteral(".corvale-XXXXXX"));
+    if (probe.open())
+        return withSeparator(programDirectory);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return withSeparator(config);
 }
 
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
@@ -114,6 +130,8 @@ int RunProgram(CorvaleApplication &app)
 
     // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(ApplicationTitle));
+    CorvaleApplication::setWindowIcon(programIcon());
+    CorvaleApplication::setDesktopFileName(QStringLiteral("corvale"));
 
     SingleInstance guard{QLatin1String(ApplicationTitle)};
     if (!guard.tryToRun()) {
@@ -121,7 +139,7 @@ int RunProgram(CorvaleApplication &app)
         return 0;
     }
 
-    const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
+    const std::unique_ptr<TfrmMain> window = StartUp(SavedInputsDirectory(ProgramDirectory()));
     guard.setWindow(window.get());
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, window.get(),
                      [](Qt::ApplicationState state) {
