@@ -131,7 +131,7 @@ int RunProgram(CorvaleApplication &app)
     // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(ApplicationTitle));
     CorvaleApplication::setWindowIcon(programIcon());
-    CorvaleApplication::setDesktopFileName(QStringLiteral("corvale"));
+    CorvaleApplication::setDesktopFileName(QStringLiteral("example.corvale.Corvale"));
 
     SingleInstance guard{QLatin1String(ApplicationTitle)};
     if (!guard.tryToRun()) {
