@@ -111,8 +111,8 @@ void TAboutBox::createPanel()
     text(QStringLiteral("Version:"), panel, QRect(11, 153, 45, 16));
     auto *version = text(QString::fromLatin1(build::Version), panel, QRect(56, 153, 60, 16));
     version->setObjectName(QStringLiteral("Version"));
-    text(QStringLiteral("Compile Date:"), panel, QRect(150, 153, 70, 16));
-    auto *date = text(QString::fromLatin1(build::CompileDate), panel, QRect(220, 153, 120, 16));
+    text(QStringLiteral("Compile Date:"), panel, QRect(150, 153, 74, 16));
+    auto *date = text(QString::fromLatin1(build::CompileDate), panel, QRect(226, 153, 112, 16));
     date->setObjectName(QStringLiteral("CompileDate"));
 
     const QStringList legal{QStringLiteral("Copyright \u00a9 2000 Harrowgate Software, LLC."),

@@ -111,6 +111,11 @@ void THelpWindow::createWidgets()
     searchLayout->addWidget(m_results, 1);
     m_tabs->addTab(searchPage, QStringLiteral("S&earch"));
 
+    for (QListWidget *list : {m_contents, m_results}) {
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
     m_browser = new QTextBrowser;
     m_browser->setObjectName(QStringLiteral("browser"));
     m_browser->setAccessibleName(QStringLiteral("Help page"));
@@ -121,7 +126,7 @@ void THelpWindow::createWidgets()
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
+    splitter->setSizes({230, 530});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -143,9 +148,7 @@ void THelpWindow::createConnections()
     connect(m_home, &QToolButton::clicked, this, guard([this] { showPage(ContentsPage); }));
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, guard([this] {
-                setWindowTitle(QStringLiteral("Corvale Help - ") + m_browser->documentTitle());
-            }));
+    connect(m_browser, &QTextBrowser::sourceChanged, this, guard([this](const QUrl &url) { pageShown(url); }));
     connect(m_searchField, &QLineEdit::returnPressed, this, guard([this] { search(m_searchField->text()); }));
     for (QListWidget *list : {m_contents, m_results}) {
         connect(list, &QListWidget::itemActivated, this, guard([this](QListWidgetItem *item) { itemChosen(item); }));
@@ -153,6 +156,18 @@ void THelpWindow::createConnections()
     }
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+}
+
+void THelpWindow::pageShown(const QUrl &url)
+{
+    setWindowTitle(QStringLiteral("Corvale Help - ") + m_browser->documentTitle());
+    // The contents follow the page, however it was reached.
+    for (int row = 0; row < m_contents->count(); ++row) {
+        if (m_contents->item(row)->data(FileRole).toString() == url.fileName()) {
+            m_contents->setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 void THelpWindow::itemChosen(const QListWidgetItem *item)

@@ -13,6 +13,7 @@ class QListWidgetItem;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
+class QUrl;
 
 namespace corvale {
 
@@ -45,6 +46,7 @@ private:
     void createConnections();
     void bringForward();
     void itemChosen(const QListWidgetItem *item);
+    void pageShown(const QUrl &url);
 
     QTabWidget *m_tabs = nullptr;
     QListWidget *m_contents = nullptr;

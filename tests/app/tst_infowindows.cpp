@@ -265,6 +265,7 @@ void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
     HelpOnHelp();
     QCOMPARE(HelpWindow(), &help);
     QCOMPARE(help.browser()->documentTitle(), QStringLiteral("How to use help"));
+    QCOMPARE(contents->currentItem()->text(), QStringLiteral("How to use help"));
 
     HelpQuit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
