@@ -8,26 +8,23 @@
 
 namespace {
 
-void runBuild(benchmark::State &state, int mode, void (*build)(corvale::PanelModel &))
+using corvale::CalculationMode;
+
+void runBuild(benchmark::State &state, CalculationMode mode, void (*build)(corvale::PanelModel &))
 {
     corvale::PanelModel panel(corvale::RegionalSettings::englishUnitedStates());
-    panel.edtLoan.setValue(100000);
-    panel.edtInterest.setValue(8.75);
-    panel.edtTerm.setValue(300);
-    panel.edtPayment.setValue(811.61);
-    panel.rgCalculate = panel.CalculationMode = mode;
-    panel.grid.CleanGrid(mode);
-    corvale::RecalculateSpread(panel, false);
+    panel.payment().setValue(corvale::RecoveryPayment);
+    panel.switchMode(mode);
     for (auto _ : state) {
         build(panel);
-        benchmark::DoNotOptimize(panel.grid.cell(7, 11));
+        benchmark::DoNotOptimize(panel.grid().cell(7, 11));
     }
 }
 
-void BM_PaymentSpread(benchmark::State &state) { runBuild(state, corvale::PaymentMode, corvale::BuildPaymentSpread); }
-void BM_LoanSpread(benchmark::State &state) { runBuild(state, corvale::LoanMode, corvale::BuildLoanSpread); }
-void BM_RateSpread(benchmark::State &state) { runBuild(state, corvale::RateMode, corvale::BuildRateSpread); }
-void BM_TermSpread(benchmark::State &state) { runBuild(state, corvale::TermMode, corvale::BuildTermSpread); }
+void BM_PaymentSpread(benchmark::State &state) { runBuild(state, CalculationMode::Payment, corvale::BuildPaymentSpread); }
+void BM_LoanSpread(benchmark::State &state) { runBuild(state, CalculationMode::Loan, corvale::BuildLoanSpread); }
+void BM_RateSpread(benchmark::State &state) { runBuild(state, CalculationMode::Rate, corvale::BuildRateSpread); }
+void BM_TermSpread(benchmark::State &state) { runBuild(state, CalculationMode::Term, corvale::BuildTermSpread); }
 
 } // namespace
 

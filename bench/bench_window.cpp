@@ -1,5 +1,7 @@
 // One recalculation of the real main window per calculation mode: the
 // builder, the grid and field signals and the widget updates they cause.
+// Each iteration changes an input between two values, so every one of them
+// rewrites the fields and the grid.
 
 #include "app/Application.h"
 #include "app/Main.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -24,12 +27,24 @@ corvale::TfrmMain &windowInMode(const benchmark::State &state)
     return window;
 }
 
+// The loan, or the payment where the loan is what the grid calculates.
+void alternateInput(corvale::TfrmMain &window, std::int64_t iteration)
+{
+    corvale::PanelModel &panel = window.panel();
+    const bool loanMode = panel.mode() == corvale::CalculationMode::Loan;
+    corvale::NumberField &field = loanMode ? static_cast<corvale::NumberField &>(panel.payment()) : panel.loan();
+    const double base = loanMode ? corvale::RecoveryPayment : corvale::DefaultInputs.Loan;
+    field.setValue(iteration % 2 == 0 ? base : base + 100);
+}
+
 void RecalculateSpreadInMode(benchmark::State &state)
 {
     corvale::TfrmMain &window = windowInMode(state);
+    std::int64_t iteration = 0;
     for (auto _ : state) {
+        alternateInput(window, ++iteration);
         window.RecalculateSpread(&window);
-        benchmark::DoNotOptimize(window.panel().grid.cell(7, 11));
+        benchmark::DoNotOptimize(window.panel().grid().cell(7, 11));
     }
 }
 
@@ -39,7 +54,9 @@ BENCHMARK(RecalculateSpreadInMode)->ArgName("mode")->DenseRange(0, 3);
 void RecalculateSpreadAndPaintInMode(benchmark::State &state)
 {
     corvale::TfrmMain &window = windowInMode(state);
+    std::int64_t iteration = 0;
     for (auto _ : state) {
+        alternateInput(window, ++iteration);
         window.RecalculateSpread(&window);
         window.repaint();
     }

@@ -29,15 +29,15 @@ QString csvField(const QString &text)
 }
 
 struct TableOptions {
-    int mode = PaymentMode;
-    double loan = 100000;
-    double rate = 8.75;
-    double term = 300;
-    double payment = 786.7;
-    QString frequency = QStringLiteral("Monthly 12");
-    int loanStep = 3;
-    int rateStep = 3;
-    int paymentStep = 3;
+    int mode = static_cast<int>(CalculationMode::Payment);
+    double loan = DefaultInputs.Loan;
+    double rate = DefaultInputs.Interest;
+    double term = DefaultInputs.Term;
+    double payment = DefaultInputs.Payment;
+    QString frequency = QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode));
+    int loanStep = DefaultIncrementItem;
+    int rateStep = DefaultIncrementItem;
+    int paymentStep = DefaultIncrementItem;
     RegionalSettings regional = RegionalSettings::englishUnitedStates();
 };
 
@@ -101,14 +101,15 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
     }
 
     TableOptions options;
-    const auto mode = itemOption(parser, QStringLiteral("mode"), options.mode, 3);
+    const auto lastItem = [](Increment group) { return static_cast<int>(IncrementItems(group).size()) - 1; };
+    const auto mode = itemOption(parser, QStringLiteral("mode"), options.mode, CalculationModeCount - 1);
     const auto loan = numberOption(parser, QStringLiteral("loan"), options.loan);
     const auto rate = numberOption(parser, QStringLiteral("rate"), options.rate);
     const auto term = numberOption(parser, QStringLiteral("term"), options.term);
     const auto payment = numberOption(parser, QStringLiteral("payment"), options.payment);
-    const auto loanStep = itemOption(parser, QStringLiteral("loan-step"), options.loanStep, 8);
-    const auto rateStep = itemOption(parser, QStringLiteral("rate-step"), options.rateStep, 7);
-    const auto paymentStep = itemOption(parser, QStringLiteral("payment-step"), options.paymentStep, 8);
+    const auto loanStep = itemOption(parser, QStringLiteral("loan-step"), options.loanStep, lastItem(Increment::Loan));
+    const auto rateStep = itemOption(parser, QStringLiteral("rate-step"), options.rateStep, lastItem(Increment::Rate));
+    const auto paymentStep = itemOption(parser, QStringLiteral("payment-step"), options.paymentStep, lastItem(Increment::Payment));
     if (!mode || !loan || !rate || !term || !payment || !loanStep || !rateStep || !paymentStep)
         return std::nullopt;
     options.mode = *mode;
@@ -149,19 +150,16 @@ int RunTableCommand(const QStringList &arguments)
         return 2;
 
     PanelModel panel(options->regional);
-    panel.edtLoan.setValue(options->loan);
-    panel.edtInterest.setValue(options->rate);
-    panel.edtTerm.setValue(options->term);
-    panel.edtPayment.setValue(options->payment);
+    panel.loan().setValue(options->loan);
+    panel.rate().setValue(options->rate);
+    panel.term().setValue(options->term);
+    panel.payment().setValue(options->payment);
     panel.setFrequencyText(options->frequency);
-    panel.rgCalculate = options->mode;
-    panel.CalculationMode = options->mode;
-    panel.rgLoan = options->loanStep;
-    panel.rgInterest = options->rateStep;
-    panel.rgPayments = options->paymentStep;
-    panel.grid.CleanGrid(options->mode);
+    panel.setIncrementItem(Increment::Loan, options->loanStep);
+    panel.setIncrementItem(Increment::Rate, options->rateStep);
+    panel.setIncrementItem(Increment::Payment, options->paymentStep);
     try {
-        RecalculateSpread(panel, false);
+        panel.switchMode(*CalculationModeFromItem(options->mode));
     } catch (const std::exception &failure) {
         // A terminal wants plain line feeds.
         const QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
@@ -174,17 +172,17 @@ int RunTableCommand(const QStringList &arguments)
         for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
             if (column > 0)
                 out += u',';
-            out += csvField(panel.grid.cell(column, row));
+            out += csvField(panel.grid().cell(column, row));
         }
         out += u'\n';
     }
     const QStringList centre{QStringLiteral("centre"),
-                             csvField(panel.edtPayment.text()),
-                             csvField(panel.edtLoan.text()),
-                             csvField(panel.edtInterest.text()),
-                             csvField(panel.edtTerm.text()),
-                             csvField(panel.edtTotalPaid.text()),
-                             csvField(panel.edtInterestPaid.text())};
+                             csvField(panel.payment().text()),
+                             csvField(panel.loan().text()),
+                             csvField(panel.rate().text()),
+                             csvField(panel.term().text()),
+                             csvField(panel.totalPaid().text()),
+                             csvField(panel.interestPaid().text())};
     out += centre.join(u',') + u'\n';
     const QByteArray bytes = out.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);

@@ -1,9 +1,9 @@
 #include "app/EntryWidgets.h"
 
-#include "spread/ConversionError.h"
 #include "spread/EntryFields.h"
+#include "ui/Dialogs.h"
+#include "ui/Failures.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
@@ -26,9 +26,11 @@ NumberEdit::NumberEdit(NumberField &field, QWidget *parent)
     , m_background(palette().color(QPalette::Base))
 {
     setText(field.text());
-    connect(&m_field, &NumberField::textChanged, this, &NumberEdit::showFieldText);
-    connect(this, &QLineEdit::textEdited, &m_field, &NumberField::setText);
-    connect(&m_field, &NumberField::textChanged, this, &NumberEdit::updateErrorState);
+    connect(&m_field, &NumberField::textChanged, this, guard([this](const QString &text) {
+                showFieldText(text);
+                updateErrorState();
+            }));
+    connect(this, &QLineEdit::textEdited, this, guard([this](const QString &text) { m_field.setText(text); }));
     updateErrorState();
 }
 
@@ -46,12 +48,7 @@ void NumberEdit::showFieldText(const QString &text)
 
 void NumberEdit::updateErrorState()
 {
-    bool inError = false;
-    try {
-        (void)m_field.value();
-    } catch (const ConversionError &) {
-        inError = true;
-    }
+    const bool inError = !m_field.readValue();
     if (inError != m_inError) {
         m_inError = inError;
         applyColours();
@@ -68,6 +65,16 @@ void NumberEdit::applyColours()
 
 void NumberEdit::keyPressEvent(QKeyEvent *event)
 {
+    Guarded([&] { typeKey(event); });
+}
+
+void NumberEdit::typeKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit entered();
+        return;
+    }
     const QString typed = event->text();
     const bool isCharacter = !typed.isEmpty() && typed.at(0).isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -82,7 +89,7 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
         }
         if (!accepted) {
             if (beepsOnRejectedKey())
-                QApplication::beep();
+                Dialogs::current().beep();
             event->accept();
             return;
         }
@@ -92,12 +99,14 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
 
 void NumberEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    // Only a move to another control of this window counts as leaving; the
-    // window losing activation or a pop-up opening does not.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        emit left();
+    Guarded([&] {
+        QLineEdit::focusOutEvent(event);
+        // Only a move to another control of this window counts as leaving; the
+        // window losing activation or a pop-up opening does not.
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            emit left();
+    });
 }
 
 MoneyEdit::MoneyEdit(MoneyField &field, QWidget *parent)
@@ -115,11 +124,13 @@ bool MoneyEdit::acceptsCharacter(QChar c) const
 
 void MoneyEdit::focusInEvent(QFocusEvent *event)
 {
-    NumberEdit::focusInEvent(event);
-    // Queued, so that the mouse press that brought the focus does not undo it.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
+    Guarded([&] {
+        NumberEdit::focusInEvent(event);
+        // Queued, so that the mouse press that brought the focus does not undo it.
+        QTimer::singleShot(0, this, guard([this] {
+                               if (hasFocus())
+                                   selectAll();
+                           }));
     });
 }
 

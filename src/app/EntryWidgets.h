@@ -2,8 +2,9 @@
 // The panel's number entry widgets. Each wraps a field of the panel model and
 // keeps no number of its own: what the user types goes into the field as
 // text, what a builder writes into the field is shown. Leaving the widget for
-// another control of the window raises left(), on which the window
-// recalculates.
+// another control of the window raises left(), Enter raises entered(); on
+// both the window recalculates. A pop-up menu or another window taking the
+// focus is not leaving.
 
 #include <QColor>
 #include <QLineEdit>
@@ -28,6 +29,8 @@ public:
 
 signals:
     void left();
+    // Enter or Return: the value is taken as if the field were left.
+    void entered();
 
 protected:
     NumberEdit(NumberField &field, QWidget *parent);
@@ -41,6 +44,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void typeKey(QKeyEvent *event);
     void showFieldText(const QString &text);
     void updateErrorState();
     void applyColours();

@@ -2,6 +2,7 @@
 
 #include "app/Hints.h"
 #include "spread/SpreadGrid.h"
+#include "ui/Failures.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -23,11 +24,10 @@ GridView::GridView(const SpreadGrid &grid, QWidget *parent)
     setAutoFillBackground(false);
     m_toolTipTimer.setSingleShot(true);
     m_toolTipTimer.setInterval(ToolTipDelayMs);
-    connect(&m_toolTipTimer, &QTimer::timeout, this, &GridView::showToolTip);
-    connect(&m_grid, &SpreadGrid::cellChanged, this, [this](int column, int row) {
-        update(cellRect(column, row));
-    });
-    connect(&m_grid, &SpreadGrid::gridReset, this, qOverload<>(&QWidget::update));
+    connect(&m_toolTipTimer, &QTimer::timeout, this, guard([this] { showToolTip(); }));
+    connect(&m_grid, &SpreadGrid::cellChanged, this,
+            guard([this](int column, int row) { update(cellRect(column, row)); }));
+    connect(&m_grid, &SpreadGrid::gridReset, this, guard([this] { update(); }));
 }
 
 int GridView::shownColumnWidth(int column) const
@@ -89,10 +89,17 @@ bool GridView::event(QEvent *event)
     // Our own timer shows the hint; Qt's tool tip would use its own pause.
     if (event->type() == QEvent::ToolTip)
         return true;
-    return QFrame::event(event);
+    bool handled = false;
+    Guarded([&] { handled = QFrame::event(event); });
+    return handled;
 }
 
 void GridView::paintEvent(QPaintEvent *event)
+{
+    Guarded([&] { paintCells(event); });
+}
+
+void GridView::paintCells(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
@@ -117,47 +124,55 @@ void GridView::paintEvent(QPaintEvent *event)
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
-    QFrame::mousePressEvent(event);
-    const QPoint cell = cellAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && cell.x() >= 0)
-        emit clicked(cell.x(), cell.y());
+    Guarded([&] {
+        QFrame::mousePressEvent(event);
+        const QPoint cell = cellAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && cell.x() >= 0)
+            emit clicked(cell.x(), cell.y());
+    });
 }
 
 void GridView::mouseMoveEvent(QMouseEvent *event)
 {
-    QFrame::mouseMoveEvent(event);
-    m_lastMouse = event->position().toPoint();
-    emit mouseMoved(m_lastMouse);
-    // The pause runs from entering the grid, not from the last move.
-    if (!QToolTip::isVisible() && !m_toolTipTimer.isActive())
-        m_toolTipTimer.start();
+    Guarded([&] {
+        QFrame::mouseMoveEvent(event);
+        m_lastMouse = event->position().toPoint();
+        emit mouseMoved(m_lastMouse);
+        // The pause runs from entering the grid, not from the last move.
+        if (!QToolTip::isVisible() && !m_toolTipTimer.isActive())
+            m_toolTipTimer.start();
+    });
 }
 
 void GridView::leaveEvent(QEvent *event)
 {
-    QFrame::leaveEvent(event);
-    m_toolTipTimer.stop();
-    QToolTip::hideText();
+    Guarded([&] {
+        QFrame::leaveEvent(event);
+        m_toolTipTimer.stop();
+        QToolTip::hideText();
+    });
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     // Moving the selection by keyboard counts as a click: it comes straight back.
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        emit clicked(m_grid.selectedColumn(), m_grid.selectedRow());
-        event->accept();
-        return;
-    default:
-        QFrame::keyPressEvent(event);
-    }
+    Guarded([&] {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            emit clicked(m_grid.selectedColumn(), m_grid.selectedRow());
+            event->accept();
+            return;
+        default:
+            QFrame::keyPressEvent(event);
+        }
+    });
 }
 
 void GridView::showToolTip()

@@ -33,6 +33,8 @@ public:
     QPoint cellAt(const QPoint &position) const;
     QColor cellBackground(int column, int row) const;
     QColor cellTextColour(int column, int row) const;
+    // Milliseconds until the hint shows as a tool tip; -1 when it is not due.
+    int toolTipDueInMs() const { return m_toolTipTimer.isActive() ? m_toolTipTimer.remainingTime() : -1; }
 
 signals:
     void clicked(int column, int row);
@@ -47,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void paintCells(QPaintEvent *event);
     void showToolTip();
 
     const SpreadGrid &m_grid;

@@ -1,16 +1,18 @@
 #include "app/Main.h"
 
-#include "app/Application.h"
-#include "spread/Builders.h"
-#include "ui/Dialogs.h"
 #include "app/EntryWidgets.h"
 #include "app/GridView.h"
 #include "app/Hints.h"
-#include "math/LoanMath.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
+#include "config/BuildSettings.h"
+#include "math/LoanMath.h"
+#include "spread/Builders.h"
+#include "spread/ConversionError.h"
+#include "ui/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,20 +32,20 @@ namespace corvale {
 
 const QString TfrmMain::ArithmeticFailureText = corvale::ArithmeticFailureText();
 const QString TfrmMain::UnidentifiedFailureText = corvale::UnidentifiedFailureText();
-const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to Corvale by Harrowgate Software, LLC!");
-
-const LoanInputs TfrmMain::DesignInputs{100000.0, 8.75, 360.0, 786.7, DefaultFrequencyCode};
-const QString TfrmMain::DesignFrequencyText = QStringLiteral("Monthly 12");
+const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to %1 by Harrowgate Software, LLC!")
+                                          .arg(QLatin1String(build::ApplicationTitle));
 
 namespace {
 
 const QColor CalculatedColour(Qt::yellow);
 
-const std::array<QString, 4> CalculatedHints{
+const QString DesignFrequencyText = QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode));
+
+const std::array<QString, CalculationModeCount> CalculatedHints{
     QStringLiteral("Calculated Payment Amount"), QStringLiteral("Calculated Loan Amount"),
     QStringLiteral("Calculated Interest Rate"), QStringLiteral("Calculated Term in Number of Periods")};
 
-const std::array<QString, 4> GridHints{
+const std::array<QString, CalculationModeCount> GridHints{
     QStringLiteral(" Grid is displaying Payment Amounts"), QStringLiteral(" Grid is displaying Loan Amounts"),
     QStringLiteral(" Grid is displaying Interest Rates"),
     QStringLiteral(" Grid is displaying Term in Number of Periods")};
@@ -53,6 +55,40 @@ constexpr int WideFieldWidth = 105;
 constexpr int FieldHeight = 22;
 constexpr int LeftGroupX = 284;
 constexpr int RightGroupX = 451;
+
+std::size_t modeIndex(CalculationMode mode)
+{
+    return static_cast<std::size_t>(mode);
+}
+
+QStringList incrementCaptions(Increment group)
+{
+    QStringList captions;
+    for (const IncrementItem &item : IncrementItems(group))
+        captions << QString::fromLatin1(item.caption);
+    return captions;
+}
+
+struct CommandRow {
+    TfrmMain::Command command;
+    const char *caption;
+    QKeySequence::StandardKey shortcut;
+    const char *hint;
+    void (TfrmMain::*handler)(); // none: another part of the program connects it
+    // The tool button showing the command, if any.
+    const char *button;
+    int buttonLeft;
+    QIcon (*icon)();
+};
+
+// Adding a command is one row here; the menus and the pop-up are built from
+// the same actions.
+const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
+    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", nullptr, "btnPrint", 5, &printIcon},
+    {TfrmMain::Command::Reset, "&Reset", QKeySequence::UnknownKey, "Reset Default Values ...",
+     &TfrmMain::btnResetClick, "btnReset", 57, &resetIcon},
+    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", nullptr, "btnExit", 584, &exitIcon},
+}};
 
 QFont windowFont()
 {
@@ -141,21 +177,29 @@ void TfrmMain::createToolBar(QWidget *client)
     strip->setGeometry(0, 0, ClientWidth, ToolBarHeight);
     m_controls.toolBar = strip;
 
-    const auto button = [strip](const char *name, int left, const QString &hint, const QIcon &icon) {
+    for (const CommandRow &row : Commands) {
+        if (!row.button)
+            continue;
         auto *tool = new QToolButton(strip);
-        tool->setObjectName(QLatin1String(name));
-        tool->setGeometry(left, 3, 26, 26);
+        tool->setObjectName(QLatin1String(row.button));
+        tool->setGeometry(row.buttonLeft, 3, 26, 26);
         tool->setAutoRaise(true);
         tool->setFocusPolicy(Qt::NoFocus);
-        tool->setIcon(icon);
         tool->setIconSize(QSize(20, 20));
-        setHint(tool, hint);
-        return tool;
-    };
-    m_controls.btnPrint = button("btnPrint", 5, QStringLiteral("Print ..."), printIcon());
-    m_controls.btnReset = button("btnReset", 57, QStringLiteral("Reset Default Values ..."), resetIcon());
-    m_controls.btnExit = button("btnExit", 584, QStringLiteral("Close Corvale"), exitIcon());
-    m_controls.btnPrint->setEnabled(false);
+        // The hint goes to the status bar only.
+        tool->installEventFilter(this);
+        switch (row.command) {
+        case Command::Print:
+            m_controls.btnPrint = tool;
+            break;
+        case Command::Reset:
+            m_controls.btnReset = tool;
+            break;
+        case Command::Exit:
+            m_controls.btnExit = tool;
+            break;
+        }
+    }
 }
 
 void TfrmMain::createPanel(QWidget *client)
@@ -169,43 +213,43 @@ void TfrmMain::createPanel(QWidget *client)
 
     caption(QStringLiteral("Loan Variables:"), panel, QRect(60, 2, 100, 13));
 
-    c.edtLoan = placed(new MoneyEdit(m_panel.edtLoan, panel), "edtLoan", QRect(60, 21, FieldWidth, FieldHeight),
+    c.edtLoan = placed(new MoneyEdit(m_panel.loan(), panel), "edtLoan", QRect(60, 21, FieldWidth, FieldHeight),
                        QStringLiteral(" Enter the amount of the loan"));
     fieldCaption(QStringLiteral("Loan"), panel, 60, 21, 54);
 
     c.cbFrequency = placed(new FrequencyBox(panel), "cbFrequency", QRect(60, 47, FieldWidth, FieldHeight));
-    c.cbFrequency->addItems({QStringLiteral("Daily 365"), QStringLiteral("Daily 360"), QStringLiteral("Weekly 52"),
-                             QStringLiteral("Biweekly 26"), QStringLiteral("Bimonthly 24"),
-                             QStringLiteral("Monthly 12"), QStringLiteral("Quarterly 4"),
-                             QStringLiteral("Biannually 2"), QStringLiteral("Annually 1")});
-    c.cbFrequency->setMaxVisibleItems(9);
+    // The list offers every frequency but "Constant" (code 0).
+    for (int code = 1; code < FrequencyCodeCount; ++code)
+        c.cbFrequency->addItem(QString::fromLatin1(FrequencyLabel(code)));
+    c.cbFrequency->setMaxVisibleItems(FrequencyCodeCount - 1);
     c.cbFrequency->showText(m_panel.frequencyText());
     fieldCaption(QStringLiteral("Frequency"), panel, 60, 47, 54);
 
-    c.edtTerm = placed(new NumericEdit(m_panel.edtTerm, panel), "edtTerm", QRect(60, 73, FieldWidth, FieldHeight),
+    c.edtTerm = placed(new NumericEdit(m_panel.term(), panel), "edtTerm", QRect(60, 73, FieldWidth, FieldHeight),
                        QStringLiteral("Enter the number of payment periods ..."));
     c.lblPeriods = fieldCaption(QStringLiteral("Periods"), panel, 60, 73, 54);
     setHint(c.lblPeriods, QStringLiteral("Periods are the number of payments you make at the selected frequency."));
 
-    c.edtInterest = placed(new NumericEdit(m_panel.edtInterest, panel), "edtInterest",
+    c.edtInterest = placed(new NumericEdit(m_panel.rate(), panel), "edtInterest",
                            QRect(60, 99, FieldWidth, FieldHeight), QStringLiteral(" Enter the interest rate"));
     fieldCaption(QStringLiteral("Rate"), panel, 60, 99, 54);
 
-    // Results: yellow and out of the tab order.
+    // Results: yellow, locked against typing and out of the tab order.
     const auto result = [](MoneyEdit *edit) {
         edit->setBackground(CalculatedColour);
+        edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         return edit;
     };
-    c.edtPayment = result(placed(new MoneyEdit(m_panel.edtPayment, panel), "edtPayment",
+    c.edtPayment = result(placed(new MoneyEdit(m_panel.payment(), panel), "edtPayment",
                                  QRect(60, 125, FieldWidth, FieldHeight),
                                  QStringLiteral("Calculated Payment Amount")));
     fieldCaption(QStringLiteral("Payment"), panel, 60, 125, 54);
-    c.edtTotalPaid = result(placed(new MoneyEdit(m_panel.edtTotalPaid, panel), "edtTotalPaid",
+    c.edtTotalPaid = result(placed(new MoneyEdit(m_panel.totalPaid(), panel), "edtTotalPaid",
                                    QRect(284, 125, WideFieldWidth, FieldHeight),
                                    QStringLiteral("Total Amount Paid (Payment * Term)")));
     fieldCaption(QStringLiteral("Total Amount Paid"), panel, 284, 125, 100);
-    c.edtInterestPaid = result(placed(new MoneyEdit(m_panel.edtInterestPaid, panel), "edtInterestPaid",
+    c.edtInterestPaid = result(placed(new MoneyEdit(m_panel.interestPaid(), panel), "edtInterestPaid",
                                       QRect(496, 125, WideFieldWidth, FieldHeight),
                                       QStringLiteral("Total Interest Paid (Total Amount Paid - Loan Amount)")));
     fieldCaption(QStringLiteral("Interest Paid"), panel, 496, 125, 90);
@@ -217,40 +261,28 @@ void TfrmMain::createPanel(QWidget *client)
                            "rgCalculate", QRect(165, 15, 102, 78),
                            QStringLiteral(" Click the radio button of the variable to be calculated and displayed "
                                           "in the grid."));
-    c.rgCalculate->setItemIndex(m_panel.rgCalculate);
+    c.rgCalculate->setItemIndex(static_cast<int>(m_panel.mode()));
 
-    c.rgLoan = placed(new RadioGroup(QString(),
-                                     {QStringLiteral("100"), QStringLiteral("250"), QStringLiteral("500"),
-                                      QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("2500"),
-                                      QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")},
-                                     3, panel),
-                      "rgLoan", QRect(LeftGroupX, 15, 150, 78),
-                      QStringLiteral(" Click the radio button of the loan amount increment to use for calculations"));
-    c.rgLoan->setItemIndex(m_panel.rgLoan);
-
-    c.rgInterest = placed(new RadioGroup(QString(),
-                                         {QStringLiteral("1/8's"), QStringLiteral("1/4's"), QStringLiteral("3/8's"),
-                                          QStringLiteral("1/2's"), QStringLiteral("5/8's"), QStringLiteral("3/4's"),
-                                          QStringLiteral("7/8's"), QStringLiteral("1 %")},
-                                         3, panel),
-                          "rgInterest", QRect(RightGroupX, 15, 150, 78),
-                          QStringLiteral(" Click the radio button of the interest rate increment to use for "
-                                         "calculations"));
-    c.rgInterest->setItemIndex(m_panel.rgInterest);
-
-    c.rgPayments = placed(new RadioGroup(QString(),
-                                         {QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("50"),
-                                          QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("125"),
-                                          QStringLiteral("150"), QStringLiteral("175"), QStringLiteral("200")},
-                                         3, panel),
-                          "rgPayments", QRect(276, 15, 150, 78),
-                          QStringLiteral(" Click the radio button of the payment increment to use for calculations"));
-    c.rgPayments->setItemIndex(m_panel.rgPayments);
+    const auto incrementGroup = [&](Increment group, const char *name, int left, const QString &hint) {
+        auto *radio = placed(new RadioGroup(QString(), incrementCaptions(group), 3, panel), name,
+                             QRect(left, 15, 150, 78), hint);
+        radio->setItemIndex(m_panel.incrementItem(group));
+        return radio;
+    };
+    c.rgLoan = incrementGroup(Increment::Loan, "rgLoan", LeftGroupX,
+                              QStringLiteral(" Click the radio button of the loan amount increment to use for "
+                                             "calculations"));
+    c.rgInterest = incrementGroup(Increment::Rate, "rgInterest", RightGroupX,
+                                  QStringLiteral(" Click the radio button of the interest rate increment to use for "
+                                                 "calculations"));
+    c.rgPayments = incrementGroup(Increment::Payment, "rgPayments", 276,
+                                  QStringLiteral(" Click the radio button of the payment increment to use for "
+                                                 "calculations"));
     c.rgPayments->hide();
 
-    c.lblLeft = placed(new QLabel(QStringLiteral("Increment Loan Amounts By:"), panel), "lblLeft",
+    c.lblLeft = placed(new QLabel(IncrementCaption(Increment::Loan) + u':', panel), "lblLeft",
                        QRect(LeftGroupX, 2, 160, 13));
-    c.lblRight = placed(new QLabel(QStringLiteral("Increment Interest Rates By:"), panel), "lblRight",
+    c.lblRight = placed(new QLabel(IncrementCaption(Increment::Rate) + u':', panel), "lblRight",
                         QRect(RightGroupX, 2, 160, 13));
 
     c.Label6 = placed(new QLabel(QStringLiteral("Term of Loan is"), panel), "Label6", QRect(194, 101, 90, 16));
@@ -261,20 +293,28 @@ void TfrmMain::createPanel(QWidget *client)
 
 void TfrmMain::createGrid(QWidget *client)
 {
-    m_controls.grdLS = placed(new GridView(m_panel.grid, client), "grdLS",
+    m_controls.grdLS = placed(new GridView(m_panel.grid(), client), "grdLS",
                               QRect(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight), GridHints.at(0));
 }
 
 void TfrmMain::createActions()
 {
-    m_actions.print = new QAction(QStringLiteral("&Print"), this);
-    m_actions.print->setStatusTip(hintOf(m_controls.btnPrint));
-    m_actions.print->setEnabled(false);
-    m_actions.reset = new QAction(QStringLiteral("&Reset"), this);
-    m_actions.reset->setStatusTip(hintOf(m_controls.btnReset));
-    m_actions.exit = new QAction(QStringLiteral("E&xit"), this);
-    m_actions.exit->setStatusTip(hintOf(m_controls.btnExit));
-    addActions({m_actions.print, m_actions.reset, m_actions.exit});
+    const QString title = QLatin1String(build::ApplicationTitle);
+    for (const CommandRow &row : Commands) {
+        auto *action = new QAction(QLatin1String(row.caption), this);
+        action->setStatusTip(QString::fromLatin1(row.hint).replace(QLatin1String("{title}"), title));
+        if (row.shortcut != QKeySequence::UnknownKey)
+            action->setShortcut(row.shortcut);
+        action->setIcon(row.icon());
+        if (row.handler)
+            connect(action, &QAction::triggered, this, guard([this, handler = row.handler] { (this->*handler)(); }));
+        addAction(action);
+        m_actions.at(static_cast<std::size_t>(row.command)) = action;
+    }
+    action(Command::Print)->setEnabled(false);
+    m_controls.btnPrint->setDefaultAction(action(Command::Print));
+    m_controls.btnReset->setDefaultAction(action(Command::Reset));
+    m_controls.btnExit->setDefaultAction(action(Command::Exit));
 }
 
 void TfrmMain::createStatusBar()
@@ -294,34 +334,38 @@ void TfrmMain::createStatusBar()
     m_controls.StatusBar1 = text;
 }
 
+// Every connection into the window goes through guard(): a failure in a
+// handler ends in the failure handler, never in Qt's signal machinery.
 void TfrmMain::createConnections()
 {
     const Controls &c = m_controls;
     for (NumberEdit *edit : std::array<NumberEdit *, 6>{c.edtLoan, c.edtTerm, c.edtInterest, c.edtPayment,
                                                         c.edtTotalPaid, c.edtInterestPaid}) {
-        connect(edit, &NumberEdit::left, this, [this, edit] { fieldLeft(edit); });
+        connect(edit, &NumberEdit::left, this, guard([this, edit] { fieldLeft(edit); }));
+        connect(edit, &NumberEdit::entered, this, guard([this, edit] { fieldEntered(edit); }));
     }
-    connect(c.cbFrequency, &QComboBox::editTextChanged, this, &TfrmMain::frequencyTextEdited);
-    connect(c.cbFrequency, &FrequencyBox::left, this, [this] { fieldLeft(m_controls.cbFrequency); });
+    connect(c.cbFrequency, &QComboBox::editTextChanged, this,
+            guard([this](const QString &text) { frequencyTextEdited(text); }));
+    connect(c.cbFrequency, &FrequencyBox::left, this, guard([this] { controlLeft(m_controls.cbFrequency); }));
 
-    connect(c.rgCalculate, &RadioGroup::clicked, this, &TfrmMain::rgCalculateClick);
-    for (RadioGroup *group : {c.rgLoan, c.rgInterest, c.rgPayments})
-        connect(group, &RadioGroup::clicked, this, [this, group](int index) { incrementClicked(group, index); });
+    connect(c.rgCalculate, &RadioGroup::clicked, this, guard([this] { rgCalculateClick(); }));
+    for (const Increment group : {Increment::Loan, Increment::Rate, Increment::Payment})
+        connect(groupOf(group), &RadioGroup::clicked, this,
+                guard([this, group](int index) { incrementClicked(group, index); }));
 
-    connect(c.grdLS, &GridView::clicked, this, &TfrmMain::grdLSClick);
-    connect(c.grdLS, &GridView::mouseMoved, this, &TfrmMain::grdLSMouseMove);
+    connect(c.grdLS, &GridView::clicked, this, guard([this] { grdLSClick(); }));
+    connect(c.grdLS, &GridView::mouseMoved, this, guard([this] { grdLSMouseMove(); }));
 
-    connect(c.btnPrint, &QToolButton::clicked, m_actions.print, &QAction::trigger);
-    connect(c.btnReset, &QToolButton::clicked, m_actions.reset, &QAction::trigger);
-    connect(c.btnExit, &QToolButton::clicked, m_actions.exit, &QAction::trigger);
-    connect(m_actions.reset, &QAction::triggered, this, &TfrmMain::btnResetClick);
-    connect(m_actions.exit, &QAction::triggered, this, &QWidget::close);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            guard([this](QWindow *window) { focusWindowChanged(window); }));
+    connect(action(Command::Exit), &QAction::triggered, this, guard([this] { close(); }));
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::focusWindowChanged);
-
-    connect(&m_panel, &PanelModel::frequencyTextChanged, c.cbFrequency, &FrequencyBox::showText);
-    connect(&m_panel, &PanelModel::termLabelChanged, c.lblTerm, &QLabel::setText);
-    connect(&m_panel, &PanelModel::printingAllowedChanged, this, &TfrmMain::setPrintControlsEnabled);
+    connect(&m_panel, &PanelModel::frequencyTextChanged, this,
+            guard([this](const QString &text) { m_controls.cbFrequency->showText(text); }));
+    connect(&m_panel, &PanelModel::termLabelChanged, this,
+            guard([this](const QString &text) { m_controls.lblTerm->setText(text); }));
+    connect(&m_panel, &PanelModel::printingAllowedChanged, this,
+            guard([this](bool allowed) { setPrintControlsEnabled(allowed); }));
 }
 
 void TfrmMain::createTabOrder()
@@ -338,44 +382,67 @@ void TfrmMain::createTabOrder()
 
 void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
-    setWindowTitle(QStringLiteral("Corvale, 1.7.03"));
-    LoadInputs(start, frequencyText);
+    setWindowTitle(QStringLiteral("%1, %2").arg(QLatin1String(build::ApplicationTitle),
+                                               QLatin1String(build::Version)));
+    m_panel.loadInputs(start, frequencyText);
     m_failureHandler = InstallFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
-    // Called outside any event handler, so the failure boundary is here.
-    try {
-        RecalculateSpread(this);
-    } catch (const std::exception &failure) {
-        AppOnException(failure);
-    }
+    Guarded([this] { RecalculateSpread(this); });
 }
 
-void TfrmMain::LoadInputs(const LoanInputs &inputs, const QString &frequencyText)
+NumberEdit *TfrmMain::editOf(const NumberField &field) const
 {
-    m_panel.CalculationMode = PaymentMode;
-    m_panel.loanInputs = inputs;
-    m_panel.setFrequencyText(frequencyText);
-    // Only the list texts give a code here; "Constant" and unknown texts keep 0.
-    m_panel.loanInputs.Frequency = FrequencyCodeFromLabel(frequencyText.toStdString()).value_or(0);
-    m_panel.edtLoan.setValue(inputs.Loan);
-    m_panel.edtInterest.setValue(inputs.Interest);
-    m_panel.edtTerm.setValue(inputs.Term);
-    m_panel.edtPayment.setValue(inputs.Payment);
-    m_panel.LoanIncrementText = QStringLiteral(" ");
-    m_panel.RateIncrementText = QStringLiteral(" ");
-    m_panel.PaymentIncrementText = QStringLiteral(" ");
-    AllowPrinting();
-    m_panel.grid.RestoreHighlight();
+    const Controls &c = m_controls;
+    for (NumberEdit *edit : std::array<NumberEdit *, 6>{c.edtLoan, c.edtTerm, c.edtInterest, c.edtPayment,
+                                                        c.edtTotalPaid, c.edtInterestPaid}) {
+        if (&edit->field() == &field)
+            return edit;
+    }
+    return nullptr;
+}
+
+RadioGroup *TfrmMain::groupOf(Increment group) const
+{
+    switch (group) {
+    case Increment::Loan:
+        return m_controls.rgLoan;
+    case Increment::Rate:
+        return m_controls.rgInterest;
+    case Increment::Payment:
+        break;
+    }
+    return m_controls.rgPayments;
 }
 
 void TfrmMain::RecalculateSpread(QObject *sender)
 {
-    corvale::RecalculateSpread(m_panel, sender == m_controls.cbFrequency);
+    m_panel.recalculate(sender == m_controls.cbFrequency);
 }
 
-void TfrmMain::fieldLeft(QObject *sender)
+void TfrmMain::fieldLeft(NumberEdit *edit)
 {
-    if (!m_windowMovesFocus)
-        RecalculateSpread(sender);
+    if (m_windowMovesFocus)
+        return;
+    if (!edit->isReadOnly() && qobject_cast<MoneyEdit *>(edit))
+        edit->field().showValueForm();
+    controlLeft(edit);
+}
+
+void TfrmMain::controlLeft(QObject *control)
+{
+    if (m_windowMovesFocus)
+        return;
+    if (m_unreadableInputs && *m_unreadableInputs == inputState())
+        return;
+    m_unreadableInputs.reset();
+    RecalculateSpread(control);
+}
+
+void TfrmMain::fieldEntered(NumberEdit *edit)
+{
+    // Enter counts as leaving the field, but the user stays to correct it.
+    fieldLeft(edit);
+    if (QApplication::focusWidget() == edit)
+        edit->selectAll();
 }
 
 void TfrmMain::frequencyTextEdited(const QString &text)
@@ -384,16 +451,10 @@ void TfrmMain::frequencyTextEdited(const QString &text)
     RecalculateSpread(m_controls.cbFrequency);
 }
 
-void TfrmMain::incrementClicked(RadioGroup *group, int index)
+void TfrmMain::incrementClicked(Increment group, int index)
 {
-    const Controls &c = m_controls;
-    if (group == c.rgLoan)
-        m_panel.rgLoan = index;
-    else if (group == c.rgInterest)
-        m_panel.rgInterest = index;
-    else
-        m_panel.rgPayments = index;
-    RecalculateSpread(group);
+    m_panel.setIncrementItem(group, index);
+    RecalculateSpread(groupOf(group));
 }
 
 void TfrmMain::moveFocusTo(QWidget *control)
@@ -405,25 +466,14 @@ void TfrmMain::moveFocusTo(QWidget *control)
 void TfrmMain::rgCalculateClick()
 {
     Controls &c = m_controls;
-    const int mode = c.rgCalculate->itemIndex();
-    if (mode < PaymentMode || mode > TermMode)
+    const std::optional<CalculationMode> chosen = CalculationModeFromItem(c.rgCalculate->itemIndex());
+    if (!chosen)
         return;
-    m_panel.rgCalculate = mode;
-    m_panel.CalculationMode = mode;
+    const CalculationMode mode = *chosen;
+    const ModeIncrements increments = IncrementsOf(mode);
+    NumberEdit *calculated = editOf(m_panel.calculatedField(mode));
 
-    struct Layout {
-        NumberEdit *calculated;
-        RadioGroup *left;
-        RadioGroup *right;
-        RadioGroup *hidden;
-    };
-    const std::array<Layout, 4> layouts{Layout{c.edtPayment, c.rgLoan, c.rgInterest, c.rgPayments},
-                                        Layout{c.edtLoan, c.rgPayments, c.rgInterest, c.rgLoan},
-                                        Layout{c.edtInterest, c.rgLoan, c.rgPayments, c.rgInterest},
-                                        Layout{c.edtTerm, c.rgLoan, c.rgPayments, c.rgInterest}};
-    const Layout &layout = layouts.at(static_cast<std::size_t>(mode));
-
-    layout.hidden->hide();
+    groupOf(increments.hidden)->hide();
 
     const QColor windowColour = palette().color(QPalette::Base);
     const std::array<std::pair<NumberEdit *, QString>, 4> inputs{
@@ -432,44 +482,35 @@ void TfrmMain::rgCalculateClick()
         {c.edtTerm, QStringLiteral("Enter Term in Number of Periods")},
         {c.edtInterest, QStringLiteral("Enter Interest Rate")}};
     for (const auto &[edit, inputHint] : inputs) {
-        const bool calculated = edit == layout.calculated;
-        edit->setBackground(calculated ? CalculatedColour : windowColour);
-        edit->setReadOnly(calculated);
-        edit->setFocusPolicy(calculated ? Qt::ClickFocus : Qt::StrongFocus);
-        setHint(edit, calculated ? CalculatedHints.at(static_cast<std::size_t>(mode)) : inputHint);
+        const bool isCalculated = edit == calculated;
+        edit->setBackground(isCalculated ? CalculatedColour : windowColour);
+        edit->setReadOnly(isCalculated);
+        edit->setFocusPolicy(isCalculated ? Qt::ClickFocus : Qt::StrongFocus);
+        setHint(edit, isCalculated ? CalculatedHints.at(modeIndex(mode)) : inputHint);
     }
 
-    layout.left->move(LeftGroupX, 14);
-    layout.left->show();
-    layout.right->move(RightGroupX, 14);
-    layout.right->show();
+    RadioGroup *left = groupOf(increments.left);
+    RadioGroup *right = groupOf(increments.right);
+    left->move(LeftGroupX, 14);
+    left->show();
+    right->move(RightGroupX, 14);
+    right->show();
+    c.lblLeft->setText(IncrementCaption(increments.left));
+    c.lblRight->setText(IncrementCaption(increments.right));
 
-    const auto incrementCaption = [&c](const RadioGroup *group) {
-        if (group == c.rgLoan)
-            return QStringLiteral("Increment Loan Amounts By");
-        if (group == c.rgPayments)
-            return QStringLiteral("Increment Payments By");
-        return QStringLiteral("Increment Interest Rates By");
-    };
-    c.lblLeft->setText(incrementCaption(layout.left));
-    c.lblRight->setText(incrementCaption(layout.right));
-
-    moveFocusTo(mode == LoanMode ? static_cast<QWidget *>(c.edtTerm) : c.edtLoan);
-    m_panel.grid.CleanGrid(mode);
-    RecalculateSpread(c.rgCalculate);
+    moveFocusTo(mode == CalculationMode::Loan ? static_cast<QWidget *>(c.edtTerm) : c.edtLoan);
+    m_panel.switchMode(mode);
 }
 
 void TfrmMain::btnResetClick()
 {
     Controls &c = m_controls;
-    if (c.rgCalculate->itemIndex() != PaymentMode) {
-        c.rgCalculate->setItemIndex(PaymentMode);
+    if (m_panel.mode() != CalculationMode::Payment) {
+        c.rgCalculate->setItemIndex(static_cast<int>(CalculationMode::Payment));
         rgCalculateClick();
     }
-    ResetInputs(m_panel);
     moveFocusTo(c.edtLoan);
-    m_panel.grid.CleanGrid(m_panel.CalculationMode);
-    RecalculateSpread(c.btnReset);
+    m_panel.reset();
 }
 
 void TfrmMain::AppOnException(const std::exception &failure)
@@ -477,50 +518,62 @@ void TfrmMain::AppOnException(const std::exception &failure)
     if (m_handlingFailure) {
         // A failure while recovering from another: report it and stop here.
         reportFailure(failure);
-        DisallowPrinting();
+        m_panel.DisallowPrinting();
         return;
     }
-    const QScopedValueRollback guard(m_handlingFailure, true);
+    const QScopedValueRollback handling(m_handlingFailure, true);
     reportFailure(failure);
     if (dynamic_cast<const ArithmeticError *>(&failure)) {
-        RestoreDefaultInputs(m_panel);
-        moveFocusTo(m_panel.rgCalculate == LoanMode ? m_controls.edtPayment : m_controls.edtLoan);
-        m_panel.grid.CleanGrid(m_panel.CalculationMode);
+        moveFocusTo(m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan);
         try {
-            RecalculateSpread(this);
+            m_panel.recoverFromArithmeticFailure();
         } catch (const std::exception &again) {
             reportFailure(again);
         }
+    } else if (dynamic_cast<const ConversionError *>(&failure)) {
+        returnToUnreadableField();
     }
-    DisallowPrinting();
+    m_panel.DisallowPrinting();
 }
 
 void TfrmMain::reportFailure(const std::exception &failure)
 {
-    Dialogs::current().information(this, RecalculationFailureText(failure));
+    Dialogs::current().information(this, MessageLines(RecalculationFailureText(failure)));
 }
 
-void TfrmMain::AllowPrinting()
+// A field whose text cannot be read gets the focus back with its text
+// selected, and the message waits for the user to change something.
+void TfrmMain::returnToUnreadableField()
 {
-    // The print controls follow the model's printingAllowedChanged.
-    m_panel.AllowPrinting();
+    const Controls &c = m_controls;
+    for (NumberEdit *edit : std::array<NumberEdit *, 4>{c.edtLoan, c.edtTerm, c.edtInterest, c.edtPayment}) {
+        if (edit->field().readValue())
+            continue;
+        m_unreadableInputs = inputState();
+        moveFocusTo(edit);
+        edit->selectAll();
+        return;
+    }
 }
 
-void TfrmMain::DisallowPrinting()
+QStringList TfrmMain::inputState() const
 {
-    // The print controls follow the model's printingAllowedChanged.
-    m_panel.DisallowPrinting();
+    const PanelModel &p = m_panel;
+    return {p.loan().text(),
+            p.term().text(),
+            p.rate().text(),
+            p.payment().text(),
+            p.frequencyText(),
+            QString::number(static_cast<int>(p.mode())),
+            QString::number(p.incrementItem(Increment::Loan)),
+            QString::number(p.incrementItem(Increment::Rate)),
+            QString::number(p.incrementItem(Increment::Payment))};
 }
 
 void TfrmMain::setPrintControlsEnabled(bool enabled)
 {
-    m_controls.btnPrint->setEnabled(enabled);
-    m_actions.print->setEnabled(enabled);
-}
-
-void TfrmMain::UpdateLblTerm()
-{
-    m_panel.UpdateLblTerm();
+    // The tool button follows its action.
+    action(Command::Print)->setEnabled(enabled);
 }
 
 void TfrmMain::AppOnHint(const QString &hint)
@@ -530,16 +583,13 @@ void TfrmMain::AppOnHint(const QString &hint)
 
 void TfrmMain::grdLSClick()
 {
-    m_panel.grid.RestoreHighlight();
+    m_panel.grid().RestoreHighlight();
     m_controls.grdLS->update();
 }
 
-void TfrmMain::grdLSMouseMove(const QPoint &)
+void TfrmMain::grdLSMouseMove()
 {
-    const int mode = m_controls.rgCalculate->itemIndex();
-    if (mode < PaymentMode || mode > TermMode)
-        return;
-    const QString &hint = GridHints.at(static_cast<std::size_t>(mode));
+    const QString &hint = GridHints.at(modeIndex(m_panel.mode()));
     setHint(m_controls.grdLS, hint);
     AppOnHint(hint);
 }
@@ -547,27 +597,43 @@ void TfrmMain::grdLSMouseMove(const QPoint &)
 void TfrmMain::FormActivate()
 {
     // A field left this way recalculates, as leaving it by mouse would.
-    QWidget *target = m_panel.rgCalculate == LoanMode ? m_controls.edtPayment : m_controls.edtLoan;
+    QWidget *target = m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan;
     target->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::StatusTip:
-        AppOnHint(static_cast<QStatusTipEvent *>(event)->tip());
-        return true;
-    case QEvent::WindowActivate: {
-        const bool handled = QMainWindow::event(event);
-        if (!m_activatedOnce || m_returnsFromWindow)
-            FormActivate();
-        m_activatedOnce = true;
-        m_returnsFromWindow = false;
-        return handled;
-    }
-    default:
-        return QMainWindow::event(event);
-    }
+    bool handled = false;
+    Guarded([&] {
+        switch (event->type()) {
+        case QEvent::StatusTip:
+            AppOnHint(static_cast<QStatusTipEvent *>(event)->tip());
+            handled = true;
+            break;
+        case QEvent::WindowActivate:
+            handled = QMainWindow::event(event);
+            if (!m_activatedOnce || m_returnsFromWindow)
+                FormActivate();
+            m_activatedOnce = true;
+            m_returnsFromWindow = false;
+            break;
+        default:
+            handled = QMainWindow::event(event);
+        }
+    });
+    return handled;
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the grid shows its hint as a tool tip.
+    bool filtered = false;
+    Guarded([&] {
+        filtered = event->type() == QEvent::ToolTip && qobject_cast<QToolButton *>(watched);
+        if (!filtered)
+            filtered = QMainWindow::eventFilter(watched, event);
+    });
+    return filtered;
 }
 
 void TfrmMain::focusWindowChanged(QWindow *window)
@@ -586,15 +652,17 @@ void TfrmMain::focusWindowChanged(QWindow *window)
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Guarded([&] {
+        QMainWindow::showEvent(event);
+        if (m_centred)
+            return;
+        m_centred = true;
+        if (const QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    });
 }
 
 } // namespace corvale

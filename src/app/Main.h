@@ -1,10 +1,15 @@
 #pragma once
 // TfrmMain, the main window: tool bar strip, input panel, grid and status
 // bar over the panel model. The window never computes: it writes what the
-// user does into the model, runs the recalculation, and shows the model's
-// fields, grid, term label and print state as they change. Failures of a
-// recalculation leave the event handlers and end in AppOnException, through
-// the application's notify().
+// user does into the model, asks the model for an operation (recalculate,
+// switch mode, reset, recover), and shows the model's fields, grid, term
+// label and print state as they change. Every entry point (slot, event
+// handler) runs through the failure guard, so a failed recalculation ends in
+// AppOnException and never travels through Qt's signal machinery.
+//
+// Commands live in one table (caption, shortcut, hint, handler, tool button):
+// one QAction each, shared by the tool button and the menus, and the only
+// holder of the command's enabled state.
 
 #include "spread/PanelModel.h"
 #include "spread/RegionalSettings.h"
@@ -12,8 +17,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <exception>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -44,12 +52,12 @@ public:
     static const QString UnidentifiedFailureText;
     static const QString WelcomeText;
 
-    // The start values of a panel that has no saved inputs.
-    static const LoanInputs DesignInputs;
-    static const QString DesignFrequencyText;
+    // The window's commands; each is one row of the command table.
+    enum class Command { Print, Reset, Exit };
+    static constexpr int CommandCount = 3;
 
-    explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(),
-                      QWidget *parent = nullptr);
+    // A panel as designed: no saved inputs.
+    explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
     // Built around remembered inputs: the first recalculation runs with them.
     TfrmMain(const LoanInputs &start, const QString &frequencyText,
              const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
@@ -57,18 +65,15 @@ public:
 
     PanelModel &panel() { return m_panel; }
     const PanelModel &panel() const { return m_panel; }
-
+    QAction *action(Command command) const { return m_actions.at(static_cast<std::size_t>(command)); }
 
     void RecalculateSpread(QObject *sender);
     void rgCalculateClick();
     void btnResetClick();
     void AppOnException(const std::exception &failure);
-    void AllowPrinting();
-    void DisallowPrinting();
-    void UpdateLblTerm();
     void AppOnHint(const QString &hint);
     void grdLSClick();
-    void grdLSMouseMove(const QPoint &position);
+    void grdLSMouseMove();
     void FormActivate();
 
     struct Controls {
@@ -100,24 +105,13 @@ public:
     };
     const Controls &controls() const { return m_controls; }
 
-    struct Actions {
-        QAction *print = nullptr;
-        QAction *reset = nullptr;
-        QAction *exit = nullptr;
-    };
-    const Actions &actions() const { return m_actions; }
-
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate(const LoanInputs &start, const QString &frequencyText);
-    // Puts remembered inputs into the panel: LoanInputs cleared and refilled,
-    // the frequency text as given, its code from the list texts (anything
-    // else, "Constant" included, leaves code 0), the fields, the increment
-    // texts, printing allowed and the highlight on the centre. No recalculation.
-    void LoadInputs(const LoanInputs &inputs, const QString &frequencyText);
     void createWidgets();
     void createToolBar(QWidget *client);
     void createPanel(QWidget *client);
@@ -127,23 +121,33 @@ private:
     void createConnections();
     void createTabOrder();
 
-    void fieldLeft(QObject *sender);
+    // The entry field or group that shows a model part.
+    NumberEdit *editOf(const NumberField &field) const;
+    RadioGroup *groupOf(Increment group) const;
+    void fieldLeft(NumberEdit *edit);
+    void controlLeft(QObject *control);
+    void fieldEntered(NumberEdit *edit);
     void frequencyTextEdited(const QString &text);
-    void incrementClicked(RadioGroup *group, int index);
+    void incrementClicked(Increment group, int index);
     void moveFocusTo(QWidget *control);
     void setPrintControlsEnabled(bool enabled);
     void reportFailure(const std::exception &failure);
+    void returnToUnreadableField();
+    QStringList inputState() const;
     void focusWindowChanged(QWindow *window);
 
     PanelModel m_panel;
     FailureHandlerToken m_failureHandler;
     Controls m_controls;
-    Actions m_actions;
+    std::array<QAction *, CommandCount> m_actions{};
     // Focus moves made by the window itself are followed by a recalculation
     // of their own; the field left on the way does not recalculate too.
     bool m_windowMovesFocus = false;
     bool m_handlingFailure = false;
     bool m_centred = false;
+    // The inputs when a field could not be read: leaving fields again with
+    // nothing changed repeats neither the recalculation nor its message.
+    std::optional<QStringList> m_unreadableInputs;
     // FormActivate runs on the first activation and on coming back from
     // another window of the program, but not from a message box or from
     // another application.

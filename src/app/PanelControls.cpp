@@ -1,5 +1,7 @@
 #include "app/PanelControls.h"
 
+#include "ui/Failures.h"
+
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -23,7 +25,7 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
         m_items.append(button);
     }
     connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
-    connect(m_buttons, &QButtonGroup::idToggled, this, &RadioGroup::updateTabStop);
+    connect(m_buttons, &QButtonGroup::idToggled, this, guard([this] { updateTabStop(); }));
     updateTabStop();
 }
 
@@ -38,8 +40,10 @@ void RadioGroup::updateTabStop()
 
 void RadioGroup::resizeEvent(QResizeEvent *event)
 {
-    QGroupBox::resizeEvent(event);
-    arrangeItems();
+    Guarded([&] {
+        QGroupBox::resizeEvent(event);
+        arrangeItems();
+    });
 }
 
 void RadioGroup::arrangeItems()
@@ -106,10 +110,12 @@ void FrequencyBox::showText(const QString &text)
 
 void FrequencyBox::focusOutEvent(QFocusEvent *event)
 {
-    QComboBox::focusOutEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        emit left();
+    Guarded([&] {
+        QComboBox::focusOutEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            emit left();
+    });
 }
 
 } // namespace corvale

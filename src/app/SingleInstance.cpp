@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "ui/Failures.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -43,7 +45,7 @@ SingleInstance::SingleInstance(const QString &title, const QString &directory, Q
     m_lockFileName = dir.filePath(base + QStringLiteral(".lock"));
     m_serverName = dir.filePath(base + QStringLiteral(".socket"));
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    connect(&m_server, &QLocalServer::newConnection, this, guard([this] { acceptConnections(); }));
 }
 
 SingleInstance::~SingleInstance()
@@ -110,7 +112,7 @@ void SingleInstance::acceptConnections()
                 bringToFront(m_window);
             emit activationRequested();
         };
-        connect(socket, &QLocalSocket::readyRead, this, readRequest);
+        connect(socket, &QLocalSocket::readyRead, this, guard(readRequest));
         readRequest();
     }
 }

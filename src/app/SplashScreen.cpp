@@ -1,5 +1,8 @@
 #include "app/SplashScreen.h"
 
+#include "config/BuildSettings.h"
+#include "ui/Failures.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +24,7 @@ TSplashScreen::TSplashScreen(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window ends the program even while the splash shows.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Corvale"));
+    setWindowTitle(QLatin1String(build::ApplicationTitle));
     setFixedSize(ClientWidth, ClientHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -29,7 +32,7 @@ TSplashScreen::TSplashScreen(QWidget *parent)
     // Precise, so that the tick never comes before the full display time.
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(DisplayTime);
-    connect(&Timer1, &QTimer::timeout, this, &TSplashScreen::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, guard([this] { Timer1Timer(); }));
 }
 
 void TSplashScreen::start()
@@ -47,6 +50,11 @@ void TSplashScreen::Timer1Timer()
 }
 
 void TSplashScreen::paintEvent(QPaintEvent *)
+{
+    Guarded([this] { paintSplash(); });
+}
+
+void TSplashScreen::paintSplash()
 {
     QPainter painter(this);
     const QRect outer = rect();
@@ -95,7 +103,7 @@ void TSplashScreen::paintPicture(QPainter &painter, const QRect &area) const
     painter.setFont(name);
     painter.setPen(kInk);
     painter.drawText(text.adjusted(0, 0, 0, -text.height() / 2 + 18), Qt::AlignLeft | Qt::AlignBottom,
-                     QStringLiteral("Corvale"));
+                     QLatin1String(build::ApplicationTitle));
 
     QFont tagline(QStringLiteral("Arial"));
     tagline.setPixelSize(14);

@@ -27,6 +27,7 @@ protected:
 
 private:
     void Timer1Timer();
+    void paintSplash();
     void paintPicture(QPainter &painter, const QRect &area) const;
 };
 

@@ -3,11 +3,14 @@
 #include "app/Application.h"
 #include "app/HelpWindow.h"
 #include "app/ToolIcons.h"
-#include "ui/Dialogs.h"
 #include "app/Main.h"
-#include "spread/SavedInputs.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
+#include "app/TerminationSignals.h"
+#include "config/BuildSettings.h"
+#include "spread/SavedInputs.h"
+#include "ui/Dialogs.h"
+#include "ui/Failures.h"
 
 #include <QDir>
 #include <QEvent>
@@ -46,7 +49,7 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::Close && !m_saved) {
             m_saved = true;
-            FormClose();
+            Guarded([this] { FormClose(); });
         }
         return false;
     }
@@ -95,8 +98,10 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
     const RegionalSettings regional = RegionalSettings::system();
     const SavedInputs saved = ReadSavedInputs(fileName, regional);
     auto window = std::make_unique<TfrmMain>(saved.inputs, saved.frequencyText, regional);
+    // No parent: the window is not placed yet, and a box over it would open
+    // in the corner of the screen.
     for (const QString &message : saved.errors)
-        Dialogs::current().error(window.get(), message);
+        Dialogs::current().error(nullptr, message);
     new CloseWatcher(*window, withSeparator(programDirectory));
     return window;
 }
@@ -106,7 +111,7 @@ bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
     const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
     const PanelModel &panel = window.panel();
     QString error;
-    if (WriteSavedInputs(fileName, panel.loanInputs, panel.frequencyText(), panel.regionalSettings(), &error))
+    if (WriteSavedInputs(fileName, panel.shownInputs(), panel.frequencyText(), panel.regionalSettings(), &error))
         return true;
     Dialogs::current().error(&window, error);
     return false;
@@ -123,29 +128,36 @@ void ApplicationActivate()
     target->activateWindow();
 }
 
+void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain &window,
+                       std::function<void()> activate)
+{
+    instance.setWindow(&window);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window,
+                     guard([activate = std::move(activate)](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             activate();
+                     }));
+    CloseOnTermination(window);
+}
+
 int RunProgram(CorvaleApplication &app)
 {
     QPointer<TSplashScreen> splash = new TSplashScreen;
     splash->start();
 
     // The name only: a display name would be appended to every window title.
-    CorvaleApplication::setApplicationName(QLatin1String(ApplicationTitle));
+    CorvaleApplication::setApplicationName(QLatin1String(build::ApplicationTitle));
     CorvaleApplication::setWindowIcon(programIcon());
     CorvaleApplication::setDesktopFileName(QStringLiteral("example.corvale.Corvale"));
 
-    SingleInstance guard{QLatin1String(ApplicationTitle)};
-    if (!guard.tryToRun()) {
+    SingleInstance instance{QLatin1String(build::ApplicationTitle)};
+    if (!instance.tryToRun()) {
         delete splash;
         return 0;
     }
 
     const std::unique_ptr<TfrmMain> window = StartUp(SavedInputsDirectory(ProgramDirectory()));
-    guard.setWindow(window.get());
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, window.get(),
-                     [](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             ApplicationActivate();
-                     });
+    ConnectMainWindow(app, instance, *window);
 
     window->show();
     if (splash)

@@ -8,14 +8,16 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QGuiApplication;
 
 namespace corvale {
 
 class CorvaleApplication;
+class SingleInstance;
 class TfrmMain;
-
-inline constexpr auto ApplicationTitle = "Corvale";
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
@@ -29,8 +31,9 @@ QString SavedInputsDirectory(const QString &programDirectory);
 
 // Reads the saved inputs from programDirectory and builds the main window
 // around them, so its first recalculation uses them. Each stored number that
-// does not convert is reported and takes its default; start-up goes on. The
-// inputs are saved again when the window closes.
+// does not convert is reported in a box centred on the screen (the window is
+// not shown yet) and takes its default; start-up goes on. What the panel
+// shows is saved again when the window closes.
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
 
 // Writes the window's inputs. When the file cannot be written, says so in an
@@ -41,6 +44,13 @@ bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory);
 // Brings the program's active window (the main window or an open modal
 // window) to the front when the user comes back from another application.
 void ApplicationActivate();
+
+// Connects the running program to its main window: a later start brings the
+// window forward, coming back from another application runs `activate`, and
+// SIGTERM, SIGHUP and SIGINT close the window as the user would, so the
+// inputs are saved and the program ends normally.
+void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain &window,
+                       std::function<void()> activate = ApplicationActivate);
 
 // The program entry: splash, single-instance guard, main window, event loop.
 // A second instance asks the first to come forward and returns 0 at once.

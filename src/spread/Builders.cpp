@@ -10,53 +10,10 @@ namespace corvale {
 
 namespace {
 
-struct Increment {
-    double step;
-    const char *text;
-};
-
-constexpr std::array<Increment, 9> kLoanSteps{{{100, "$100"},
-                                               {250, "$250"},
-                                               {500, "$500"},
-                                               {1000, "$1000"},
-                                               {2000, "$2000"},
-                                               {2500, "$2500"},
-                                               {3000, "$3000"},
-                                               {4000, "$4000"},
-                                               {5000, "$5000"}}};
-constexpr std::array<Increment, 8> kRateSteps{{{0.125, "1/8%"},
-                                               {0.25, "1/4%"},
-                                               {0.375, "3/8%"},
-                                               {0.5, "1/2%"},
-                                               {0.625, "5/8%"},
-                                               {0.75, "3/4%"},
-                                               {0.875, "7/8%"},
-                                               {1.0, "1%"}}};
-constexpr std::array<Increment, 9> kPaymentSteps{{{10, "$10"},
-                                                  {25, "$25"},
-                                                  {50, "$50"},
-                                                  {75, "$75"},
-                                                  {100, "$100"},
-                                                  {125, "$125"},
-                                                  {150, "$150"},
-                                                  {175, "$175"},
-                                                  {200, "$200"}}};
-
 constexpr int kRows = SpreadGrid::RowCount;
 constexpr int kColumns = SpreadGrid::ColumnCount;
 constexpr int kCentreColumn = SpreadGrid::CentreColumn;
 constexpr int kCentreRow = SpreadGrid::CentreRow;
-
-// A group with no selected item steps by 0 and leaves its text as it was.
-template <std::size_t Size>
-double takeStep(const std::array<Increment, Size> &table, int item, QString &text)
-{
-    if (item < 0 || item >= static_cast<int>(Size))
-        return 0;
-    const Increment &increment = table[static_cast<std::size_t>(item)];
-    text = QString::fromLatin1(increment.text);
-    return increment.step;
-}
 
 // The term as the payment and loan solvers take it: the field's value written
 // as its shortest decimal text and read back as a 32-bit integer.
@@ -69,15 +26,6 @@ int termAsInteger(const NumericField &field, const RegionalSettings &rs)
         throw ConversionError(
             QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return term;
-}
-
-void rememberInputs(PanelModel &panel)
-{
-    panel.CalculationMode = panel.rgCalculate;
-    panel.loanInputs.Loan = panel.edtLoan.value();
-    panel.loanInputs.Interest = panel.edtInterest.value();
-    panel.loanInputs.Term = panel.edtTerm.value();
-    panel.loanInputs.Payment = panel.edtPayment.value();
 }
 
 struct Axes {
@@ -133,13 +81,16 @@ void writeLoanByPaymentAxes(SpreadGrid &grid, const Axes &axes, const RegionalSe
 void writeTotals(PanelModel &panel, double totalPaid, double loan)
 {
     const double total = CheckedFinite(totalPaid);
-    panel.edtTotalPaid.setValue(total);
-    panel.edtInterestPaid.setValue(CheckedFinite(total - loan));
+    panel.totalPaid().setValue(total);
+    panel.interestPaid().setValue(CheckedFinite(total - loan));
 }
 
+// A completed build leaves LoanInputs as the panel shows them, the
+// calculated value included, so that what is saved is what the user saw.
 void finishBuild(PanelModel &panel)
 {
-    panel.grid.RestoreHighlight();
+    panel.rememberInputs();
+    panel.grid().RestoreHighlight();
     panel.AllowPrinting();
 }
 
@@ -148,16 +99,16 @@ void finishBuild(PanelModel &panel)
 void BuildPaymentSpread(PanelModel &panel)
 {
     const RegionalSettings &rs = panel.regionalSettings();
-    rememberInputs(panel);
-    const int n = PeriodsPerYear(panel.loanInputs.Frequency);
-    const double L = panel.edtLoan.value();
-    const int N = termAsInteger(panel.edtTerm, rs);
-    const double J = panel.edtInterest.value();
-    const double s = takeStep(kLoanSteps, panel.rgLoan, panel.LoanIncrementText);
-    const double t = takeStep(kRateSteps, panel.rgInterest, panel.RateIncrementText);
+    panel.rememberInputs();
+    const int n = PeriodsPerYear(panel.loanInputs().Frequency);
+    const double L = panel.loan().value();
+    const int N = termAsInteger(panel.term(), rs);
+    const double J = panel.rate().value();
+    const double s = panel.takeStep(Increment::Loan);
+    const double t = panel.takeStep(Increment::Rate);
     const Axes axes = axisValues(J, t, L, s);
 
-    SpreadGrid &grid = panel.grid;
+    SpreadGrid &grid = panel.grid();
     grid.setCell(0, 0, QStringLiteral(" Loan / Rate"));
     writeAxes(
         grid, axes, [&](double rate) { return rateHeader(rate, rs); },
@@ -169,7 +120,7 @@ void BuildPaymentSpread(PanelModel &panel)
         },
         [&] {
             const double payment = CalcPayment(N, n, L, J);
-            panel.edtPayment.setValue(payment);
+            panel.payment().setValue(payment);
             writeTotals(panel, payment * N, L);
         });
     finishBuild(panel);
@@ -178,16 +129,16 @@ void BuildPaymentSpread(PanelModel &panel)
 void BuildLoanSpread(PanelModel &panel)
 {
     const RegionalSettings &rs = panel.regionalSettings();
-    rememberInputs(panel);
-    const int n = PeriodsPerYear(panel.loanInputs.Frequency);
-    const double J = panel.edtInterest.value();
-    const int N = termAsInteger(panel.edtTerm, rs);
-    const double P = panel.edtPayment.value();
-    const double s = takeStep(kPaymentSteps, panel.rgPayments, panel.PaymentIncrementText);
-    const double t = takeStep(kRateSteps, panel.rgInterest, panel.RateIncrementText);
+    panel.rememberInputs();
+    const int n = PeriodsPerYear(panel.loanInputs().Frequency);
+    const double J = panel.rate().value();
+    const int N = termAsInteger(panel.term(), rs);
+    const double P = panel.payment().value();
+    const double s = panel.takeStep(Increment::Payment);
+    const double t = panel.takeStep(Increment::Rate);
     const Axes axes = axisValues(J, t, P, s);
 
-    SpreadGrid &grid = panel.grid;
+    SpreadGrid &grid = panel.grid();
     writeAxes(
         grid, axes, [&](double rate) { return rateHeader(rate, rs); },
         [&](double payment) { return u' ' + CurrencyText(payment, 2, 10, rs); });
@@ -198,7 +149,7 @@ void BuildLoanSpread(PanelModel &panel)
         },
         [&] {
             const double loan = CalcLoanAmount(N, n, P, J);
-            panel.edtLoan.setValue(loan);
+            panel.loan().setValue(loan);
             writeTotals(panel, N * P, loan);
         });
     finishBuild(panel);
@@ -207,16 +158,16 @@ void BuildLoanSpread(PanelModel &panel)
 void BuildRateSpread(PanelModel &panel)
 {
     const RegionalSettings &rs = panel.regionalSettings();
-    rememberInputs(panel);
-    const int code = panel.loanInputs.Frequency;
-    const double L = panel.edtLoan.value();
-    const double N = panel.edtTerm.value();
-    const double P = panel.edtPayment.value();
-    const double dL = takeStep(kLoanSteps, panel.rgLoan, panel.LoanIncrementText);
-    const double dP = takeStep(kPaymentSteps, panel.rgPayments, panel.PaymentIncrementText);
+    panel.rememberInputs();
+    const int code = panel.loanInputs().Frequency;
+    const double L = panel.loan().value();
+    const double N = panel.term().value();
+    const double P = panel.payment().value();
+    const double dL = panel.takeStep(Increment::Loan);
+    const double dP = panel.takeStep(Increment::Payment);
     const Axes axes = axisValues(P, dP, L, dL);
 
-    SpreadGrid &grid = panel.grid;
+    SpreadGrid &grid = panel.grid();
     writeLoanByPaymentAxes(grid, axes, rs);
     fillBody(
         grid, axes,
@@ -224,7 +175,7 @@ void BuildRateSpread(PanelModel &panel)
             return u' ' + FixedText(CalcRate(code, N, loan, payment), 3, 5, rs) + u'%';
         },
         [&] {
-            panel.edtInterest.setValue(CalcRate(code, N, L, P));
+            panel.rate().setValue(CalcRate(code, N, L, P));
             writeTotals(panel, P * N, L);
         });
     finishBuild(panel);
@@ -233,16 +184,16 @@ void BuildRateSpread(PanelModel &panel)
 void BuildTermSpread(PanelModel &panel)
 {
     const RegionalSettings &rs = panel.regionalSettings();
-    rememberInputs(panel);
-    const int n = PeriodsPerYear(panel.loanInputs.Frequency);
-    const double L = panel.edtLoan.value();
-    const double J = panel.edtInterest.value();
-    const double P = panel.edtPayment.value();
-    const double dL = takeStep(kLoanSteps, panel.rgLoan, panel.LoanIncrementText);
-    const double dP = takeStep(kPaymentSteps, panel.rgPayments, panel.PaymentIncrementText);
+    panel.rememberInputs();
+    const int n = PeriodsPerYear(panel.loanInputs().Frequency);
+    const double L = panel.loan().value();
+    const double J = panel.rate().value();
+    const double P = panel.payment().value();
+    const double dL = panel.takeStep(Increment::Loan);
+    const double dP = panel.takeStep(Increment::Payment);
     const Axes axes = axisValues(P, dP, L, dL);
 
-    SpreadGrid &grid = panel.grid;
+    SpreadGrid &grid = panel.grid();
     writeLoanByPaymentAxes(grid, axes, rs);
     fillBody(
         grid, axes,
@@ -252,88 +203,11 @@ void BuildTermSpread(PanelModel &panel)
         },
         [&] {
             const double T = CalcTerm(n, J, P, L);
-            panel.edtTerm.setValue(T);
+            panel.term().setValue(T);
             writeTotals(panel, T * P, L);
         });
-    panel.grid.RestoreHighlight();
     panel.UpdateLblTerm();
-    panel.AllowPrinting();
-}
-
-void RecalculateSpread(PanelModel &panel, bool fromFrequencyBox)
-{
-    const QString monthly = QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode));
-    if (fromFrequencyBox && !FrequencyCodeFromLabel(panel.frequencyText().toStdString()))
-        panel.setFrequencyText(monthly);
-    if (const auto code = FrequencyCodeFromLabel(panel.frequencyText().toStdString()))
-        panel.loanInputs.Frequency = *code;
-    panel.UpdateLblTerm();
-    switch (panel.CalculationMode) {
-    case PaymentMode:
-        BuildPaymentSpread(panel);
-        break;
-    case LoanMode:
-        BuildLoanSpread(panel);
-        break;
-    case RateMode:
-        BuildRateSpread(panel);
-        break;
-    case TermMode:
-        BuildTermSpread(panel);
-        break;
-    default:
-        break;
-    }
-}
-
-namespace {
-
-void restoreFrequency(PanelModel &panel)
-{
-    panel.setFrequencyText(QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode)));
-    panel.loanInputs.Frequency = DefaultFrequencyCode;
-}
-
-} // namespace
-
-void RestoreDefaultInputs(PanelModel &panel)
-{
-    switch (panel.rgCalculate) {
-    case PaymentMode:
-        panel.edtLoan.setValue(100000);
-        panel.edtInterest.setValue(8.75);
-        panel.edtTerm.setValue(300);
-        restoreFrequency(panel);
-        break;
-    case LoanMode:
-        panel.edtPayment.setValue(811.61);
-        panel.edtInterest.setValue(8.75);
-        panel.edtTerm.setValue(300);
-        restoreFrequency(panel);
-        break;
-    case RateMode:
-        panel.edtTerm.setValue(300);
-        restoreFrequency(panel);
-        panel.edtLoan.setValue(100000);
-        panel.edtPayment.setValue(811.61);
-        break;
-    case TermMode:
-        panel.edtInterest.setValue(8.75);
-        panel.edtLoan.setValue(100000);
-        panel.edtPayment.setValue(811.61);
-        restoreFrequency(panel);
-        break;
-    default:
-        break;
-    }
-}
-
-void ResetInputs(PanelModel &panel)
-{
-    panel.edtLoan.setValue(100000);
-    panel.edtInterest.setValue(8.75);
-    panel.edtTerm.setValue(300);
-    restoreFrequency(panel);
+    finishBuild(panel);
 }
 
 QString ArithmeticFailureText()

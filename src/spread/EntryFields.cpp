@@ -5,15 +5,6 @@
 
 namespace corvale {
 
-namespace {
-
-[[noreturn]] void throwNotANumber(const QString &text)
-{
-    throw ConversionError(InvalidFloatMessage(text).toStdString());
-}
-
-} // namespace
-
 NumberField::NumberField(const RegionalSettings &regional, QObject *parent)
     : QObject(parent), m_regional(regional)
 {
@@ -27,6 +18,20 @@ void NumberField::setText(const QString &text)
     emit textChanged(m_text);
 }
 
+double NumberField::value() const
+{
+    const auto v = readValue();
+    if (!v)
+        throw ConversionError(InvalidFloatMessage(m_text).toStdString());
+    return *v;
+}
+
+void NumberField::showValueForm()
+{
+    if (const auto v = readValue())
+        setValue(*v);
+}
+
 NumericField::NumericField(int decimals, const RegionalSettings &regional, QObject *parent)
     : NumberField(regional, parent), m_decimals(decimals)
 {
@@ -37,12 +42,9 @@ void NumericField::setValue(double value)
     setText(PatternText(value, m_decimals, m_regional));
 }
 
-double NumericField::value() const
+std::optional<double> NumericField::readValue() const
 {
-    const auto v = ReadNumberText(text(), m_regional, false);
-    if (!v)
-        throwNotANumber(text());
-    return *v;
+    return ReadNumberText(text(), m_regional, false);
 }
 
 MoneyField::MoneyField(const RegionalSettings &regional, QObject *parent)
@@ -55,12 +57,9 @@ void MoneyField::setValue(double value)
     setText(MoneyText(value, m_regional));
 }
 
-double MoneyField::value() const
+std::optional<double> MoneyField::readValue() const
 {
-    const auto v = ReadNumberText(text(), m_regional, true);
-    if (!v)
-        throwNotANumber(text());
-    return *v;
+    return ReadNumberText(text(), m_regional, true);
 }
 
 } // namespace corvale

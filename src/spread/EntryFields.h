@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace corvale {
 
 class NumberField : public QObject {
@@ -20,7 +22,12 @@ public:
     // Shows the value rounded to the field's decimals.
     virtual void setValue(double value) = 0;
     // The value of the shown text; throws ConversionError when it is not a number.
-    virtual double value() const = 0;
+    double value() const;
+    // The value of the shown text, or nothing when it is not a number.
+    virtual std::optional<double> readValue() const = 0;
+    // Shows a readable text in the field's own form ("250000" becomes
+    // "$250,000.00"); an unreadable text stays as typed.
+    void showValueForm();
 
     const RegionalSettings &regionalSettings() const { return m_regional; }
 
@@ -44,7 +51,7 @@ public:
     NumericField(int decimals, const RegionalSettings &regional, QObject *parent = nullptr);
     int decimals() const { return m_decimals; }
     void setValue(double value) override;
-    double value() const override;
+    std::optional<double> readValue() const override;
 
 private:
     int m_decimals;
@@ -58,7 +65,7 @@ class MoneyField final : public NumberField {
 public:
     explicit MoneyField(const RegionalSettings &regional, QObject *parent = nullptr);
     void setValue(double value) override;
-    double value() const override;
+    std::optional<double> readValue() const override;
 };
 
 } // namespace corvale

@@ -1,33 +1,76 @@
 #include "spread/PanelModel.h"
 
+#include "math/LoanMath.h"
+#include "spread/Builders.h"
 #include "spread/NumberText.h"
 
-#include <array>
+#include <optional>
 
 namespace corvale {
 
 namespace {
 
-// Periods per year as the term label counts them; "Constant" counts 24.
-constexpr std::array<int, 10> kLabelDivisors{24, 365, 360, 52, 26, 24, 12, 4, 2, 1};
+QString defaultFrequencyText()
+{
+    return QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode));
+}
+
+std::optional<int> frequencyCode(const QString &text)
+{
+    return FrequencyCodeFromLabel(text.toStdString());
+}
+
+template <typename Field>
+double shownOr(const Field &field, double fallback)
+{
+    const auto value = field.readValue();
+    return value ? *value : fallback;
+}
 
 } // namespace
 
 PanelModel::PanelModel(const RegionalSettings &regional, QObject *parent)
-    : QObject(parent),
-      edtLoan(regional),
-      edtPayment(regional),
-      edtTotalPaid(regional),
-      edtInterestPaid(regional),
-      edtTerm(0, regional),
-      edtInterest(3, regional),
-      m_regional(regional)
+    : QObject(parent)
+    , m_regional(regional)
+    , m_loan(regional)
+    , m_payment(regional)
+    , m_totalPaid(regional)
+    , m_interestPaid(regional)
+    , m_term(0, regional)
+    , m_rate(3, regional)
+    , m_frequencyText(defaultFrequencyText())
 {
-    // The start values of a first run, before any saved inputs are read.
-    edtLoan.setValue(100000);
-    edtInterest.setValue(8.75);
-    edtTerm.setValue(300);
-    edtPayment.setValue(786.7);
+    m_loan.setValue(DefaultInputs.Loan);
+    m_rate.setValue(DefaultInputs.Interest);
+    m_term.setValue(DefaultInputs.Term);
+    m_payment.setValue(DefaultInputs.Payment);
+    // The code of the frequency text; the numbers wait for loadInputs or a build.
+    m_inputs.Frequency = DefaultFrequencyCode;
+}
+
+NumberField &PanelModel::calculatedField(CalculationMode mode)
+{
+    switch (mode) {
+    case CalculationMode::Loan:
+        return m_loan;
+    case CalculationMode::Rate:
+        return m_rate;
+    case CalculationMode::Term:
+        return m_term;
+    case CalculationMode::Payment:
+        break;
+    }
+    return m_payment;
+}
+
+LoanInputs PanelModel::shownInputs() const
+{
+    LoanInputs shown = m_inputs;
+    shown.Loan = shownOr(m_loan, m_inputs.Loan);
+    shown.Interest = shownOr(m_rate, m_inputs.Interest);
+    shown.Term = shownOr(m_term, m_inputs.Term);
+    shown.Payment = shownOr(m_payment, m_inputs.Payment);
+    return shown;
 }
 
 void PanelModel::setFrequencyText(const QString &text)
@@ -38,9 +81,114 @@ void PanelModel::setFrequencyText(const QString &text)
     emit frequencyTextChanged(m_frequencyText);
 }
 
+void PanelModel::setDefaultFrequency()
+{
+    setFrequencyText(defaultFrequencyText());
+    m_inputs.Frequency = DefaultFrequencyCode;
+}
+
+void PanelModel::loadInputs(const LoanInputs &inputs, const QString &frequencyText)
+{
+    m_mode = CalculationMode::Payment;
+    m_inputs = inputs;
+    setFrequencyText(frequencyText);
+    // Only the list texts give a code here; "Constant" and unknown texts give 0.
+    m_inputs.Frequency = frequencyCode(frequencyText).value_or(0);
+    m_loan.setValue(inputs.Loan);
+    m_rate.setValue(inputs.Interest);
+    m_term.setValue(inputs.Term);
+    m_payment.setValue(inputs.Payment);
+    for (IncrementState &increment : m_increments)
+        increment.text = QStringLiteral(" ");
+    AllowPrinting();
+    m_grid.RestoreHighlight();
+}
+
+void PanelModel::recalculate(bool fromFrequencyBox)
+{
+    if (fromFrequencyBox && !frequencyCode(m_frequencyText))
+        setFrequencyText(defaultFrequencyText());
+    if (const auto code = frequencyCode(m_frequencyText))
+        m_inputs.Frequency = *code;
+    UpdateLblTerm();
+    switch (m_mode) {
+    case CalculationMode::Payment:
+        BuildPaymentSpread(*this);
+        break;
+    case CalculationMode::Loan:
+        BuildLoanSpread(*this);
+        break;
+    case CalculationMode::Rate:
+        BuildRateSpread(*this);
+        break;
+    case CalculationMode::Term:
+        BuildTermSpread(*this);
+        break;
+    }
+}
+
+void PanelModel::switchMode(CalculationMode mode)
+{
+    m_mode = mode;
+    m_grid.CleanGrid(static_cast<int>(mode));
+    recalculate();
+}
+
+void PanelModel::reset()
+{
+    m_loan.setValue(DefaultInputs.Loan);
+    m_rate.setValue(DefaultInputs.Interest);
+    m_term.setValue(DefaultInputs.Term);
+    setDefaultFrequency();
+    m_grid.CleanGrid(static_cast<int>(m_mode));
+    recalculate();
+}
+
+void PanelModel::recoverFromArithmeticFailure()
+{
+    // Every input of the mode except its calculated field.
+    const CalculationMode mode = m_mode;
+    if (mode != CalculationMode::Loan)
+        m_loan.setValue(DefaultInputs.Loan);
+    if (mode != CalculationMode::Rate)
+        m_rate.setValue(DefaultInputs.Interest);
+    if (mode != CalculationMode::Term)
+        m_term.setValue(DefaultInputs.Term);
+    if (mode != CalculationMode::Payment)
+        m_payment.setValue(RecoveryPayment);
+    setDefaultFrequency();
+    m_grid.CleanGrid(static_cast<int>(mode));
+    try {
+        recalculate();
+    } catch (...) {
+        DisallowPrinting();
+        throw;
+    }
+    DisallowPrinting();
+}
+
+void PanelModel::rememberInputs()
+{
+    m_inputs.Loan = m_loan.value();
+    m_inputs.Interest = m_rate.value();
+    m_inputs.Term = m_term.value();
+    m_inputs.Payment = m_payment.value();
+}
+
+double PanelModel::takeStep(Increment group)
+{
+    IncrementState &state = m_increments[index(group)];
+    const auto items = IncrementItems(group);
+    if (state.item < 0 || static_cast<std::size_t>(state.item) >= items.size())
+        return 0;
+    const IncrementItem &item = items[static_cast<std::size_t>(state.item)];
+    state.text = QString::fromLatin1(item.text);
+    return item.step;
+}
+
 void PanelModel::UpdateLblTerm()
 {
-    const QString text = TermLabelText(edtTerm.value(), loanInputs.Frequency, m_regional);
+    const QString text = TermLabelText(m_term.value(), m_inputs.Frequency, m_regional);
     if (text.isEmpty() || text == m_termLabel)
         return;
     m_termLabel = text;
@@ -65,9 +213,9 @@ void PanelModel::DisallowPrinting()
 
 QString TermLabelText(double term, int frequencyCode, const RegionalSettings &rs)
 {
-    if (frequencyCode < 0 || frequencyCode >= static_cast<int>(kLabelDivisors.size()))
+    if (frequencyCode < 0 || frequencyCode >= FrequencyCodeCount)
         return {};
-    const double years = term / kLabelDivisors[static_cast<std::size_t>(frequencyCode)];
+    const double years = term / PeriodsPerYear(frequencyCode);
     QString figure = FixedText(years, 2, 5, rs);
     // The label has room for 10 characters; an exponent is never cut, as that
     // would show a different number.

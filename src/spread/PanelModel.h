@@ -1,66 +1,101 @@
 #pragma once
 // The main window's input panel as a model: the number fields, the frequency
-// text and code, the radio-group choices, the increment texts, LoanInputs, the
-// calculation mode, the term label, print enabling and the grid. Data flows one
-// way: the window writes what the user did into this model, a builder reads it
-// and writes results back into its fields and grid, the window shows them.
+// text, the calculation mode, the chosen increments and their texts,
+// LoanInputs, the term label, print enabling and the grid. Data flows one way:
+// the window writes what the user did into this model and asks for one of its
+// operations (recalculate, switch mode, reset, recover); a builder reads the
+// fields and writes results back into them and into the grid; the window and
+// the printed chart show what the model holds. Everything here is QtCore.
 
 #include "spread/EntryFields.h"
+#include "spread/PanelTables.h"
 #include "spread/RegionalSettings.h"
 #include "spread/SpreadGrid.h"
 
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 namespace corvale {
-
-struct LoanInputs {
-    double Loan = 0;
-    double Interest = 0;
-    double Term = 0;
-    double Payment = 0;
-    qint32 Frequency = 0;
-};
-
-enum CalculationModes : int { PaymentMode = 0, LoanMode = 1, RateMode = 2, TermMode = 3 };
 
 class PanelModel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(PanelModel)
 public:
+    // The fields start with the default inputs and payment mode.
     explicit PanelModel(const RegionalSettings &regional, QObject *parent = nullptr);
 
     const RegionalSettings &regionalSettings() const { return m_regional; }
 
-    // Fields, named after the controls that show them.
-    MoneyField edtLoan;
-    MoneyField edtPayment;
-    MoneyField edtTotalPaid;
-    MoneyField edtInterestPaid;
-    NumericField edtTerm;     // 0 decimals
-    NumericField edtInterest; // 3 decimals
-    SpreadGrid grid;
+    MoneyField &loan() { return m_loan; }
+    MoneyField &payment() { return m_payment; }
+    MoneyField &totalPaid() { return m_totalPaid; }
+    MoneyField &interestPaid() { return m_interestPaid; }
+    NumericField &term() { return m_term; }         // 0 decimals
+    NumericField &rate() { return m_rate; }         // 3 decimals, percent
+    const MoneyField &loan() const { return m_loan; }
+    const MoneyField &payment() const { return m_payment; }
+    const MoneyField &totalPaid() const { return m_totalPaid; }
+    const MoneyField &interestPaid() const { return m_interestPaid; }
+    const NumericField &term() const { return m_term; }
+    const NumericField &rate() const { return m_rate; }
+    // The field a mode calculates.
+    NumberField &calculatedField(CalculationMode mode);
 
-    // Selected item of each radio group; -1 when none is selected.
-    int rgCalculate = 0;
-    int rgLoan = 3;
-    int rgInterest = 3;
-    int rgPayments = 3;
+    SpreadGrid &grid() { return m_grid; }
+    const SpreadGrid &grid() const { return m_grid; }
 
-    int CalculationMode = 0;
-    LoanInputs loanInputs;
-    QString LoanIncrementText = QStringLiteral(" ");
-    QString RateIncrementText = QStringLiteral(" ");
-    QString PaymentIncrementText = QStringLiteral(" ");
+    CalculationMode mode() const { return m_mode; }
+    // Chosen item of an increment group; -1 when none is chosen.
+    int incrementItem(Increment group) const { return m_increments[index(group)].item; }
+    void setIncrementItem(Increment group, int item) { m_increments[index(group)].item = item; }
+    // The step text of the group's last build (" " before any).
+    QString incrementText(Increment group) const { return m_increments[index(group)].text; }
+
+    // The inputs as the last build left them: what it found in the fields
+    // and the value it calculated.
+    const LoanInputs &loanInputs() const { return m_inputs; }
+    // What the panel shows: each readable field's value, otherwise the value
+    // of the last build; the frequency code of the last recalculation.
+    LoanInputs shownInputs() const;
 
     QString frequencyText() const { return m_frequencyText; }
     void setFrequencyText(const QString &text);
 
     QString termLabel() const { return m_termLabel; }
-    // Rewrites the term label from edtTerm and the frequency code of loanInputs.
-    void UpdateLblTerm();
-
     bool printingAllowed() const { return m_printingAllowed; }
+
+    // Operations.
+    // Puts remembered inputs into the panel in payment mode: the frequency
+    // text as given, its code from the list texts only (anything else,
+    // "Constant" included, gives code 0), the fields, the increment texts
+    // blank, printing allowed and the highlight on the centre. No recalculation.
+    void loadInputs(const LoanInputs &inputs, const QString &frequencyText);
+    // RecalculateSpread: fromFrequencyBox says the change came from the
+    // frequency box, whose text must then be one of the ten accepted texts or
+    // becomes "Monthly 12". A failure (ArithmeticError, ConversionError)
+    // leaves the build where it stands and propagates.
+    void recalculate(bool fromFrequencyBox = false);
+    // The mode switch: the new mode, a clean grid, a recalculation.
+    void switchMode(CalculationMode mode);
+    // The reset command's inputs (loan, rate, term, "Monthly 12"), a clean
+    // grid, a recalculation; the mode and increments stay.
+    void reset();
+    // After an arithmetic failure: the default inputs of the current mode
+    // (the calculated field keeps its value), a clean grid, a recalculation,
+    // and printing disallowed whether or not that recalculation completes.
+    void recoverFromArithmeticFailure();
+
+    // For the builders.
+    // Copies the four fields into LoanInputs; the mode of the build is the
+    // mode of the panel.
+    void rememberInputs();
+    // The step of the group's chosen item, and its text for the chart; 0 and
+    // the text left as it was when no item is chosen.
+    double takeStep(Increment group);
+    // Rewrites the term label from the term field and the frequency code.
+    void UpdateLblTerm();
     void AllowPrinting();
     void DisallowPrinting();
 
@@ -70,9 +105,26 @@ signals:
     void printingAllowedChanged(bool allowed);
 
 private:
+    struct IncrementState {
+        int item = DefaultIncrementItem;
+        QString text = QStringLiteral(" ");
+    };
+    static std::size_t index(Increment group) { return static_cast<std::size_t>(group); }
+    void setDefaultFrequency();
+
     RegionalSettings m_regional;
-    QString m_frequencyText = QStringLiteral("Monthly 12");
-    QString m_termLabel = QStringLiteral("360 months");
+    MoneyField m_loan;
+    MoneyField m_payment;
+    MoneyField m_totalPaid;
+    MoneyField m_interestPaid;
+    NumericField m_term;
+    NumericField m_rate;
+    SpreadGrid m_grid;
+    CalculationMode m_mode = CalculationMode::Payment;
+    std::array<IncrementState, 3> m_increments;
+    LoanInputs m_inputs;
+    QString m_frequencyText;
+    QString m_termLabel;
     bool m_printingAllowed = false;
 };
 

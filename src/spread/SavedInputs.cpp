@@ -1,9 +1,8 @@
 #include "spread/SavedInputs.h"
 
+#include "math/LoanMath.h"
 #include "spread/IniFile.h"
 #include "spread/NumberText.h"
-
-#include <QByteArray>
 
 #include <algorithm>
 
@@ -15,19 +14,17 @@ const QString kSection = QStringLiteral("LastValues");
 
 struct NumberKey {
     const char *key;
-    const char *defaultText;
     double LoanInputs::*field;
 };
 
 constexpr NumberKey kNumberKeys[] = {
-    {"Loan", "100000", &LoanInputs::Loan},
-    {"Interest", "8.75", &LoanInputs::Interest},
-    {"Term", "300", &LoanInputs::Term},
-    {"Payment", "786.7", &LoanInputs::Payment},
+    {"Loan", &LoanInputs::Loan},
+    {"Interest", &LoanInputs::Interest},
+    {"Term", &LoanInputs::Term},
+    {"Payment", &LoanInputs::Payment},
 };
 
 const QString kFrequencyKey = QStringLiteral("Frequency");
-const QString kFrequencyDefault = QStringLiteral("Monthly 12");
 
 } // namespace
 
@@ -47,9 +44,7 @@ SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
     const IniFile ini = IniFile::load(fileName).value_or(IniFile());
     SavedInputs saved;
     for (const NumberKey &k : kNumberKeys) {
-        // A missing key takes its default as a number: read as a stored text
-        // it would not convert where the decimal separator is not a point.
-        const double fallback = QByteArray(k.defaultText).toDouble();
+        const double fallback = DefaultInputs.*k.field;
         const auto text = ini.value(kSection, QLatin1String(k.key));
         if (!text) {
             saved.inputs.*k.field = fallback;
@@ -60,7 +55,7 @@ SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
             saved.inputs.*k.field = fallback;
         }
     }
-    saved.frequencyText = ini.value(kSection, kFrequencyKey).value_or(kFrequencyDefault);
+    saved.frequencyText = ini.value(kSection, kFrequencyKey).value_or(QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode)));
     return saved;
 }
 

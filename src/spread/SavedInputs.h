@@ -4,7 +4,7 @@
 // stored number that does not convert takes its default too and leaves a
 // message for the caller to show, so that start-up can carry on.
 
-#include "spread/PanelModel.h"
+#include "spread/PanelTables.h"
 #include "spread/RegionalSettings.h"
 
 #include <QString>
@@ -23,7 +23,8 @@ struct SavedInputs {
 };
 
 // Reads "Loan", "Interest", "Term", "Payment" and "Frequency" from the file;
-// a missing file or key gives "100000", "8.75", "300", "786.7", "Monthly 12".
+// a missing file or key gives its DefaultInputs value ("Monthly 12" for the
+// frequency).
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs);
 
 // Writes the five keys in that order, the numbers in the general form with up

@@ -28,6 +28,13 @@ using namespace corvale;
 
 namespace {
 
+// The failure messages as the user reads them: each classic line break one
+// "\n", so no blank line splits the first sentence.
+const QString ArithmeticMessage = QStringLiteral(
+    "Valid results cannot be calculated using\nthe variables you have entered.\n\n"
+    "Please try again with reasonable values.");
+const QString UnidentifiedMessage = QStringLiteral("An unidentified error has occurred.");
+
 // Throws from its event handler, as a builder does deep inside one.
 class Thrower final : public QObject {
 public:
@@ -58,6 +65,9 @@ private slots:
     void keysTheFieldsRefuse_data();
     void keysTheFieldsRefuse();
     void moneyFieldSelectsItsTextOnEntry();
+    void takingAFieldShowsItsForm_data();
+    void takingAFieldShowsItsForm();
+    void focusLostToAPopupIsNotLeaving();
     void unreadableTextIsReportedAndShownInRed();
     void frequencyText_data();
     void frequencyText();
@@ -66,6 +76,7 @@ private slots:
     void termModeLabelFollowsTheShownTerm();
     void modeSwitch_data();
     void modeSwitch();
+    void incrementClickRecalculates_data();
     void incrementClickRecalculates();
     void resetFromRatesMode();
     void arithmeticFailureRestoresInputs_data();
@@ -74,11 +85,14 @@ private slots:
     void failureRaisedByAClickElsewhere();
     void everyFailureLeavingAnEventEndsInTheHandler_data();
     void everyFailureLeavingAnEventEndsInTheHandler();
+    void everyConnectionIsGuarded_data();
+    void everyConnectionIsGuarded();
     void gridColours();
     void gridClickKeepsTheHighlight_data();
     void gridClickKeepsTheHighlight();
     void gridHint_data();
     void gridHint();
+    void gridToolTipPause();
     void statusBarFollowsTheMouse();
     void activationFocus();
 
@@ -185,17 +199,22 @@ void TestMainWindow::startState()
     // The first recalculation has run and shows the model's results.
     const PanelModel &panel = m_window->panel();
     QCOMPARE(c().edtPayment->text(), QString("$775.63"));
-    QCOMPARE(panel.grid.cell(4, 6).trimmed(), c().edtPayment->text());
-    QCOMPARE(c().edtTotalPaid->text(), panel.edtTotalPaid.text());
+    QCOMPARE(panel.grid().cell(4, 6).trimmed(), c().edtPayment->text());
+    QCOMPARE(c().edtTotalPaid->text(), panel.totalPaid().text());
     QVERIFY(c().btnPrint->isEnabled());
-    QVERIFY(m_window->actions().print->isEnabled());
+    QVERIFY(m_window->action(TfrmMain::Command::Print)->isEnabled());
 
-    // Design state: start hints and captions, payment yellow but not locked.
+    // Design state: start hints and captions; the calculated payment is
+    // locked and out of the tab order from the start.
     QCOMPARE(c().lblLeft->text(), QString("Increment Loan Amounts By:"));
     QCOMPARE(c().lblRight->text(), QString("Increment Interest Rates By:"));
     QCOMPARE(c().edtLoan->statusTip(), QString(" Enter the amount of the loan"));
     QCOMPARE(c().edtPayment->background(), QColor(Qt::yellow));
-    QVERIFY(!c().edtPayment->isReadOnly());
+    QVERIFY(c().edtPayment->isReadOnly());
+    QCOMPARE(c().edtPayment->focusPolicy(), Qt::ClickFocus);
+    c().edtPayment->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(c().edtPayment, "9");
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
     QVERIFY(c().rgLoan->isVisible() && c().rgInterest->isVisible() && !c().rgPayments->isVisible());
     QCOMPARE(c().rgPayments->pos(), QPoint(276, 15));
     QCOMPARE(c().rgCalculate->item(0)->text(), QString("PMT (P && I)"));
@@ -238,7 +257,7 @@ void TestMainWindow::leavingAFieldRecalculates()
     QCOMPARE(c().edtPayment->text(), QString("$775.63"));
     leave(edit);
     QCOMPARE(c().edtPayment->text(), payment);
-    QCOMPARE(m_window->panel().grid.cell(4, 6).trimmed(), payment);
+    QCOMPARE(m_window->panel().grid().cell(4, 6).trimmed(), payment);
     QCOMPARE(c().lblTerm->text(), termLabel);
     QVERIFY(m_dialogs.informations.isEmpty());
 }
@@ -280,22 +299,96 @@ void TestMainWindow::moneyFieldSelectsItsTextOnEntry()
     QCOMPARE(c().edtLoan->text(), QString("5"));
 }
 
+void TestMainWindow::takingAFieldShowsItsForm_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("payment");
+
+    QTest::newRow("loan, left") << 0 << "edtLoan" << "250000" << false << "$250,000.00" << "$1,939.08";
+    QTest::newRow("loan, Enter") << 0 << "edtLoan" << "250000" << true << "$250,000.00" << "$1,939.08";
+    QTest::newRow("loan, cents rounded") << 0 << "edtLoan" << "1000.555" << true << "$1,000.56" << "$7.76";
+    QTest::newRow("rate, Enter") << 0 << "edtInterest" << "10" << true << "10" << "$862.67";
+    QTest::newRow("payment in loans mode, Enter") << 1 << "edtPayment" << "1000" << true << "$1,000.00"
+                                                  << "$1,000.00";
+}
+
+// Leaving a field and Enter both take its value: recalculated, and money
+// shown in the money form. Enter keeps the focus there, text selected.
+void TestMainWindow::takingAFieldShowsItsForm()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    QFETCH(QString, payment);
+
+    if (mode != 0)
+        clickItem(c().rgCalculate, mode);
+    auto *edit = m_window->findChild<NumberEdit *>(field);
+    typeInto(edit, typed);
+    if (enter) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->selectedText(), shown);
+    } else {
+        leave(edit);
+    }
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(c().edtPayment->text(), payment);
+    // The payment is the centre cell in payments mode, the centre row's header in loans mode.
+    const SpreadGrid &grid = m_window->panel().grid();
+    QCOMPARE(mode == 0 ? grid.cell(4, 6).trimmed() : grid.cell(0, 6).trimmed(), payment);
+    QVERIFY(m_dialogs.informations.isEmpty());
+}
+
+void TestMainWindow::focusLostToAPopupIsNotLeaving()
+{
+    typeInto(c().edtLoan, "200000");
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(c().edtLoan, &popup);
+    QFocusEvent otherWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(c().edtLoan, &otherWindow);
+    QCOMPARE(c().edtLoan->text(), QString("200000"));
+    QCOMPARE(c().edtPayment->text(), QString("$775.63"));
+    leave(c().edtLoan);
+    QCOMPARE(c().edtPayment->text(), QString("$1,551.26"));
+}
+
 void TestMainWindow::unreadableTextIsReportedAndShownInRed()
 {
     paste(c().edtLoan, "12abc");
     QVERIFY(c().edtLoan->inError());
     QCOMPARE(c().edtLoan->palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(c().edtLoan->palette().color(QPalette::Text), QColor(Qt::black));
-    leave(c().edtLoan);
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::UnidentifiedFailureText});
+    QTest::keyClick(c().edtLoan, Qt::Key_Tab);
+    QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedMessage});
     // Nothing is reset; only printing is refused until a build completes.
     QCOMPARE(c().edtLoan->text(), QString("12abc"));
     QVERIFY(!c().btnPrint->isEnabled());
-    QVERIFY(!m_window->actions().print->isEnabled());
+    QVERIFY(!m_window->action(TfrmMain::Command::Print)->isEnabled());
+    // The focus comes back with the text selected, ready to be typed over.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtLoan));
+    QTRY_COMPARE(c().edtLoan->selectedText(), QString("12abc"));
 
-    // Going back into the field leaves another one: the same failure again.
-    typeInto(c().edtLoan, "100000");
+    // Leaving again with nothing changed neither repeats the message nor traps.
+    leave(c().edtLoan);
+    QTest::mouseClick(c().edtLoan, Qt::LeftButton);
+    leave(c().edtLoan);
+    QCOMPARE(m_dialogs.informations.size(), 1);
+
+    // Another change recalculates, and the message comes back.
+    typeInto(c().edtTerm, "240");
+    leave(c().edtTerm);
     QCOMPARE(m_dialogs.informations.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtLoan));
+
+    QTest::keyClick(c().edtLoan, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c().edtLoan, "100000");
     QVERIFY(!c().edtLoan->inError());
     QCOMPARE(c().edtLoan->palette().color(QPalette::Base), c().edtLoan->background());
     leave(c().edtLoan);
@@ -344,7 +437,7 @@ void TestMainWindow::frequencyText()
     // Recalculated at once, without leaving the box.
     QCOMPARE(c().cbFrequency->currentText(), shown);
     QCOMPARE(m_window->panel().frequencyText(), shown);
-    QCOMPARE(m_window->panel().loanInputs.Frequency, code);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, code);
     QCOMPARE(c().lblTerm->text(), termLabel);
     if (code != 6)
         QVERIFY(c().edtPayment->text() != paymentBefore);
@@ -454,30 +547,55 @@ void TestMainWindow::modeSwitch()
     QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
 
     const PanelModel &panel = m_window->panel();
-    QCOMPARE(panel.CalculationMode, mode);
-    QCOMPARE(panel.grid.cell(0, 0), corner);
+    QCOMPARE(panel.mode(), CalculationMode(mode));
+    QCOMPARE(panel.grid().cell(0, 0), corner);
     // Cleaned and rebuilt to the last cell.
-    QVERIFY(!panel.grid.cell(4, 6).isEmpty());
-    QVERIFY(!panel.grid.cell(7, 11).isEmpty());
+    QVERIFY(!panel.grid().cell(4, 6).isEmpty());
+    QVERIFY(!panel.grid().cell(7, 11).isEmpty());
     QVERIFY(c().btnPrint->isEnabled());
     QVERIFY(m_dialogs.informations.isEmpty());
 }
 
+void TestMainWindow::incrementClickRecalculates_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("increment");
+    QTest::addColumn<QPoint>("headerCell");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("stepText");
+
+    QTest::newRow("loans by 5000") << 0 << "rgLoan" << 0 << QPoint(0, 1) << "$75,000" << "$5000";
+    QTest::newRow("rates by 1 %") << 0 << "rgInterest" << 1 << QPoint(1, 0) << "5.75%" << "1%";
+    QTest::newRow("payments by 200") << 1 << "rgPayments" << 2 << QPoint(0, 1) << "($224.37)" << "$200";
+}
+
 void TestMainWindow::incrementClickRecalculates()
 {
-    clickItem(c().rgLoan, 8);
-    QCOMPARE(m_window->panel().rgLoan, 8);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$75,000"));
-    QCOMPARE(m_window->panel().LoanIncrementText, QString("$5000"));
+    QFETCH(int, mode);
+    QFETCH(QString, group);
+    QFETCH(int, increment);
+    QFETCH(QPoint, headerCell);
+    QFETCH(QString, header);
+    QFETCH(QString, stepText);
+
+    if (mode != 0)
+        clickItem(c().rgCalculate, mode);
+    auto *radio = m_window->findChild<RadioGroup *>(group);
+    const int last = radio->itemCount() - 1;
+    clickItem(radio, last);
+    const PanelModel &panel = m_window->panel();
+    const auto kind = static_cast<Increment>(increment);
+    QCOMPARE(panel.incrementItem(kind), last);
+    QCOMPARE(panel.grid().cell(headerCell.x(), headerCell.y()).trimmed(), header);
+    QCOMPARE(panel.incrementText(kind), stepText);
 
     // The arrow keys choose too.
-    QTest::keyClick(c().rgLoan->item(8), Qt::Key_Left);
-    QCOMPARE(c().rgLoan->itemIndex(), 7);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$80,000"));
-
-    clickItem(c().rgInterest, 7);
-    QCOMPARE(m_window->panel().rgInterest, 7);
-    QCOMPARE(m_window->panel().grid.cell(1, 0).trimmed(), QString("5.75%"));
+    const QString before = panel.grid().cell(headerCell.x(), headerCell.y());
+    QTest::keyClick(radio->item(last), Qt::Key_Left);
+    QCOMPARE(radio->itemIndex(), last - 1);
+    QCOMPARE(panel.incrementItem(kind), last - 1);
+    QVERIFY(panel.grid().cell(headerCell.x(), headerCell.y()) != before);
 }
 
 void TestMainWindow::resetFromRatesMode()
@@ -490,20 +608,20 @@ void TestMainWindow::resetFromRatesMode()
     QTest::mouseClick(c().btnReset, Qt::LeftButton);
 
     QCOMPARE(c().rgCalculate->itemIndex(), 0);
-    QCOMPARE(m_window->panel().CalculationMode, 0);
+    QCOMPARE(m_window->panel().mode(), CalculationMode(0));
     QVERIFY(c().edtPayment->isReadOnly());
     QVERIFY(!c().edtInterest->isReadOnly());
     QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
     QCOMPARE(c().edtInterest->text(), QString("8.750"));
     QCOMPARE(c().edtTerm->text(), QString("300"));
     QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
-    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, 6);
     QCOMPARE(c().edtPayment->text(), QString("$811.61"));
     QCOMPARE(c().lblTerm->text(), QString("25.00 years."));
     QCOMPARE(QApplication::focusWidget(), c().edtLoan);
     // The increments keep their choice.
     QCOMPARE(c().rgLoan->itemIndex(), 6);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$85,000"));
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$85,000"));
     QVERIFY(c().btnPrint->isEnabled());
     QVERIFY(m_dialogs.informations.isEmpty());
 }
@@ -547,7 +665,7 @@ void TestMainWindow::arithmeticFailureRestoresInputs()
     paste(edit, pasted);
     leave(edit);
 
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(m_dialogs.informations, QStringList{ArithmeticMessage});
     QCOMPARE(TfrmMain::ArithmeticFailureText,
              QString("Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
                      "Please try again with reasonable values."));
@@ -560,23 +678,23 @@ void TestMainWindow::arithmeticFailureRestoresInputs()
     expect(c().edtInterest, rate);
     expect(c().edtTerm, term);
     QCOMPARE(c().cbFrequency->currentText(), QString("Monthly 12"));
-    QCOMPARE(m_window->panel().loanInputs.Frequency, 6);
+    QCOMPARE(m_window->panel().loanInputs().Frequency, 6);
     QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget *>(focus));
 
     // Recalculated from the restored inputs, yet printing stays refused.
     const PanelModel &panel = m_window->panel();
     for (int row = 1; row <= 11; ++row)
-        QVERIFY(!panel.grid.cell(7, row).isEmpty());
-    QCOMPARE(panel.grid.selectedColumn(), 4);
-    QCOMPARE(panel.grid.selectedRow(), 6);
+        QVERIFY(!panel.grid().cell(7, row).isEmpty());
+    QCOMPARE(panel.grid().selectedColumn(), 4);
+    QCOMPARE(panel.grid().selectedRow(), 6);
     QVERIFY(!panel.printingAllowed());
     QVERIFY(!c().btnPrint->isEnabled());
-    QVERIFY(!m_window->actions().print->isEnabled());
+    QVERIFY(!m_window->action(TfrmMain::Command::Print)->isEnabled());
 
     // Until the next recalculation that completes.
     clickItem(c().rgInterest, 0);
     QVERIFY(c().btnPrint->isEnabled());
-    QVERIFY(m_window->actions().print->isEnabled());
+    QVERIFY(m_window->action(TfrmMain::Command::Print)->isEnabled());
     QCOMPARE(m_dialogs.informations.size(), 1);
 }
 
@@ -585,16 +703,16 @@ void TestMainWindow::failureWhileRecoveringReportsAndStops()
     // In term mode the recovery keeps the calculated term field; one that
     // cannot be read makes the recovery's own recalculation fail.
     clickItem(c().rgCalculate, 3);
-    m_window->panel().edtTerm.setText("x");
+    m_window->panel().term().setText("x");
     m_window->AppOnException(ArithmeticError(ArithmeticErrorKind::InvalidOperation, "test"));
 
     QCOMPARE(m_dialogs.informations,
-             QStringList({TfrmMain::ArithmeticFailureText, TfrmMain::UnidentifiedFailureText}));
+             QStringList({ArithmeticMessage, UnidentifiedMessage}));
     QCOMPARE(c().edtLoan->text(), QString("$100,000.00"));
     QVERIFY(!c().btnPrint->isEnabled());
 
     // The window still works: the next sound recalculation allows printing.
-    m_window->panel().edtTerm.setValue(300);
+    m_window->panel().term().setValue(300);
     clickItem(c().rgPayments, 0);
     QCOMPARE(m_dialogs.informations.size(), 2);
     QVERIFY(c().btnPrint->isEnabled());
@@ -607,10 +725,10 @@ void TestMainWindow::failureRaisedByAClickElsewhere()
     paste(c().edtInterest, "-200");
     QTest::mouseClick(c().rgLoan->item(0), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::ArithmeticFailureText});
+    QCOMPARE(m_dialogs.informations, QStringList{ArithmeticMessage});
     QCOMPARE(c().edtInterest->text(), QString("8.750"));
     QCOMPARE(c().rgLoan->itemIndex(), 0);
-    QCOMPARE(m_window->panel().grid.cell(0, 1).trimmed(), QString("$99,500"));
+    QCOMPARE(m_window->panel().grid().cell(0, 1).trimmed(), QString("$99,500"));
     QCOMPARE(c().edtPayment->text(), QString("$811.61"));
 }
 
@@ -618,10 +736,10 @@ void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("arithmetic") << 0 << TfrmMain::ArithmeticFailureText;
-    QTest::newRow("conversion") << 1 << TfrmMain::UnidentifiedFailureText;
-    QTest::newRow("standard") << 2 << TfrmMain::UnidentifiedFailureText;
-    QTest::newRow("not a standard exception") << 3 << TfrmMain::UnidentifiedFailureText;
+    QTest::newRow("arithmetic") << 0 << ArithmeticMessage;
+    QTest::newRow("conversion") << 1 << UnidentifiedMessage;
+    QTest::newRow("standard") << 2 << UnidentifiedMessage;
+    QTest::newRow("not a standard exception") << 3 << UnidentifiedMessage;
 }
 
 void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler()
@@ -649,6 +767,59 @@ void TestMainWindow::everyFailureLeavingAnEventEndsInTheHandler()
     QVERIFY(!c().btnPrint->isEnabled());
     // Only the arithmetic failure restores the inputs.
     QCOMPARE(c().edtLoan->text(), kind == 0 ? QString("$100,000.00") : QString("5000"));
+}
+
+void TestMainWindow::everyConnectionIsGuarded_data()
+{
+    QTest::addColumn<QString>("signal");
+    for (const char *name : {"edtLoan left", "edtTerm left", "edtInterest left", "edtPayment left",
+                             "edtTotalPaid left", "edtInterestPaid left", "edtLoan entered", "cbFrequency left",
+                             "cbFrequency edited", "rgCalculate clicked", "rgLoan clicked", "rgInterest clicked",
+                             "rgPayments clicked", "reset triggered"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Each signal is raised straight from here, outside any event: without the
+// window's own guard the failure would come back to this test.
+void TestMainWindow::everyConnectionIsGuarded()
+{
+    QFETCH(QString, signal);
+    // The next build fails at its very end, whatever it finds in the panel.
+    PanelModel &panel = m_window->panel();
+    panel.DisallowPrinting();
+    const QMetaObject::Connection failing =
+        connect(&panel, &PanelModel::printingAllowedChanged, this, [](bool allowed) {
+            if (allowed)
+                throw ConversionError("test");
+        });
+
+    const QString name = signal.section(u' ', 0, 0);
+    const QString what = signal.section(u' ', 1);
+    try {
+        if (what == "left" && name == "cbFrequency")
+            emit c().cbFrequency->left();
+        else if (what == "left")
+            emit m_window->findChild<NumberEdit *>(name)->left();
+        else if (what == "entered")
+            emit c().edtLoan->entered();
+        else if (what == "edited")
+            emit c().cbFrequency->editTextChanged("Quarterly 4");
+        else if (what == "clicked") {
+            auto *group = m_window->findChild<RadioGroup *>(name);
+            if (group == c().rgCalculate)
+                group->setItemIndex(2);
+            emit group->clicked(group == c().rgCalculate ? 2 : 0);
+        } else {
+            c().rgCalculate->setItemIndex(3);
+            emit m_window->action(TfrmMain::Command::Reset)->triggered();
+        }
+    } catch (...) {
+        disconnect(failing);
+        QFAIL("the failure left the window");
+    }
+    disconnect(failing);
+    QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedMessage});
+    QVERIFY(!c().btnPrint->isEnabled());
 }
 
 void TestMainWindow::gridColours()
@@ -703,7 +874,7 @@ void TestMainWindow::gridClickKeepsTheHighlight()
     GridView *grid = c().grdLS;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(cell.x(), cell.y()).center());
     QTest::keyClick(grid, Qt::Key_Left);
-    const SpreadGrid &model = m_window->panel().grid;
+    const SpreadGrid &model = m_window->panel().grid();
     QCOMPARE(model.selectedColumn(), 4);
     QCOMPARE(model.selectedRow(), 6);
     QCOMPARE(grid->cellBackground(4, 6), QColor(Qt::yellow));
@@ -738,6 +909,23 @@ void TestMainWindow::gridHint()
 
     moveMouseTo(c().edtLoan);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::gridToolTipPause()
+{
+    GridView *grid = c().grdLS;
+    moveMouseTo(grid, grid->cellRect(2, 3).center());
+    QVERIFY(grid->toolTipDueInMs() > 0);
+    QTest::qWait(150);
+    // Moving on within the grid does not start the pause again.
+    moveMouseTo(grid, grid->cellRect(3, 3).center());
+    QVERIFY2(grid->toolTipDueInMs() <= GridView::ToolTipDelayMs - 50,
+             qPrintable(QString::number(grid->toolTipDueInMs())));
+    // Leaving stops it.
+    moveMouseTo(c().edtLoan);
+    QCOMPARE(grid->toolTipDueInMs(), -1);
+    QTest::qWait(GridView::ToolTipDelayMs + 100);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestMainWindow::statusBarFollowsTheMouse()

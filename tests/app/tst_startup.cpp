@@ -5,6 +5,7 @@
 #include "app/PanelControls.h"
 #include "ProcessOutput.h"
 #include "RecordingDialogs.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "TestFiles.h"
 
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using corvale::test::RecordingDialogs;
 using corvale::test::readFile;
@@ -34,11 +37,15 @@ private slots:
     void frequencyTextFromFile();
     void loanModeWorkThenRestart();
     void garbageNumberStillCompletesStartUp();
+    void closingSavesWhatThePanelShows();
     void unwritableDirectoryStillCloses_data();
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
     void secondProcessBringsFirstForward();
     void activationBringsModalWindowForward();
+    void programWiring();
+    void terminationSavesAndExitsNormally_data();
+    void terminationSavesAndExitsNormally();
 
 private:
     QString iniName() const { return m_dir->filePath(QStringLiteral("Corvale.ini")); }
@@ -71,10 +78,10 @@ void TestStartup::firstStartWithoutFile()
         QCOMPARE(c.edtInterest->text(), QString("8.750"));
         QCOMPARE(c.edtTerm->text(), QString("300"));
         QCOMPARE(c.cbFrequency->currentText(), QString("Monthly 12"));
-        QCOMPARE(window.panel().loanInputs.Frequency, 6);
+        QCOMPARE(window.panel().loanInputs().Frequency, 6);
         QCOMPARE(c.lblTerm->text(), QString("25.00 years."));
         QCOMPARE(c.edtPayment->text(), QString("$811.61"));
-        QCOMPARE(window.panel().CalculationMode, 0);
+        QCOMPARE(window.panel().mode(), CalculationMode(0));
         QVERIFY(window.panel().printingAllowed());
         QVERIFY(m_dialogs.errors.isEmpty());
         QVERIFY(!QFile::exists(iniName()));
@@ -82,12 +89,12 @@ void TestStartup::firstStartWithoutFile()
         window.show();
         QVERIFY(window.close());
     }
-    // Payment is the value the last build found before writing its result.
+    // The payment is the one the panel showed.
     QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\n"
                                              "Loan=100000\n"
                                              "Interest=8.75\n"
                                              "Term=300\n"
-                                             "Payment=786.7\n"
+                                             "Payment=811.61\n"
                                              "Frequency=Monthly 12\n"));
     QVERIFY(m_dialogs.errors.isEmpty());
 }
@@ -115,7 +122,7 @@ void TestStartup::frequencyTextFromFile()
         TfrmMain &window = *owned;
         QCOMPARE(window.controls().cbFrequency->currentText(), stored);
         QCOMPARE(window.panel().frequencyText(), stored);
-        QCOMPARE(window.panel().loanInputs.Frequency, code);
+        QCOMPARE(window.panel().loanInputs().Frequency, code);
         QCOMPARE(window.controls().lblTerm->text(), termLabel);
         window.close();
     }
@@ -135,24 +142,25 @@ void TestStartup::loanModeWorkThenRestart()
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const TfrmMain::Controls &c = window.controls();
         c.rgCalculate->item(1)->click();
-        QCOMPARE(window.panel().CalculationMode, 1);
+        QCOMPARE(window.panel().mode(), CalculationMode(1));
 
         c.edtPayment->setFocus();
         c.edtPayment->selectAll();
         QTest::keyClicks(c.edtPayment, "1000");
         c.edtTerm->setFocus();
-        QTRY_COMPARE(window.panel().loanInputs.Payment, 1000.0);
-        lastLoan = window.panel().loanInputs.Loan;
-        // The loan the last build found, not the one it wrote.
-        QVERIFY(lastLoan != window.panel().edtLoan.value());
+        QTRY_COMPARE(window.panel().loanInputs().Payment, 1000.0);
+        lastLoan = window.panel().loanInputs().Loan;
+        // The loan the last build calculated, as the panel shows it.
+        QCOMPARE(lastLoan, window.panel().loan().value());
+        QVERIFY(lastLoan != 100000);
         window.close();
     }
     const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
     TfrmMain &window = *owned;
-    QCOMPARE(window.panel().CalculationMode, 0);
+    QCOMPARE(window.panel().mode(), CalculationMode(0));
     QCOMPARE(window.controls().rgCalculate->itemIndex(), 0);
-    QCOMPARE(window.panel().edtLoan.value(), std::round(lastLoan * 100) / 100);
-    QCOMPARE(window.panel().edtPayment.value() > 0, true);
+    QCOMPARE(window.panel().loan().value(), lastLoan);
+    QCOMPARE(window.panel().payment().value() > 0, true);
     QVERIFY(m_dialogs.errors.isEmpty());
 }
 
@@ -164,17 +172,49 @@ void TestStartup::garbageNumberStillCompletesStartUp()
         TfrmMain &window = *owned;
         QCOMPARE(m_dialogs.errors, (QStringList{"'lots' is not a valid floating point value",
                                                 "'' is not a valid floating point value"}));
+        // Shown before the window is placed: centred on the screen, not over it.
+        for (const RecordingDialogs::Message &message : m_dialogs.messages)
+            QCOMPARE(message.parent, nullptr);
         QCOMPARE(window.controls().edtLoan->text(), QString("$100,000.00"));
         QCOMPARE(window.controls().edtInterest->text(), QString("9.500"));
         QCOMPARE(window.controls().edtTerm->text(), QString("300"));
         // The first build ran with the defaults in place of the bad numbers.
         QCOMPARE(window.controls().lblTerm->text(), QString("25.00 years."));
-        QCOMPARE(window.panel().loanInputs.Interest, 9.5);
-        QVERIFY(window.panel().edtPayment.value() > 811.61);
+        QCOMPARE(window.panel().loanInputs().Interest, 9.5);
+        QVERIFY(window.panel().payment().value() > 811.61);
         window.close();
     }
     QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\r\nLoan=100000\r\nInterest=9.5\r\nTerm=300\r\n"
-                                             "Payment=786.7\r\nFrequency=Monthly 12\r\n"));
+                                             "Payment=861.03\r\nFrequency=Monthly 12\r\n"));
+}
+
+void TestStartup::closingSavesWhatThePanelShows()
+{
+    QString shownRate;
+    {
+        const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+        TfrmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const TfrmMain::Controls &c = window.controls();
+        c.rgCalculate->item(2)->click();
+        c.edtPayment->setFocus();
+        c.edtPayment->selectAll();
+        QTest::keyClicks(c.edtPayment, "900");
+        QTest::keyClick(c.edtPayment, Qt::Key_Return);
+        shownRate = c.edtInterest->text();
+        QCOMPARE(shownRate, QString("10.082"));
+        // Typed but not yet taken: closing keeps it too.
+        c.edtLoan->setFocus();
+        c.edtLoan->selectAll();
+        QTest::keyClicks(c.edtLoan, "120000");
+        window.close();
+    }
+    QCOMPARE(readFile(iniName()), QByteArray("[LastValues]\nLoan=120000\nInterest=10.082\nTerm=300\n"
+                                             "Payment=900\nFrequency=Monthly 12\n"));
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    QCOMPARE(owned->controls().edtInterest->text(), shownRate);
+    QCOMPARE(owned->controls().edtLoan->text(), QString("$120,000.00"));
 }
 
 void TestStartup::unwritableDirectoryStillCloses_data()
@@ -214,7 +254,7 @@ void TestStartup::foreignFileKeptApartFromOurKeys()
     }
     QCOMPARE(readFile(iniName()), QByteArray("; settings\r\n[Window]\r\nLeft=10\r\n\r\n[LastValues]\r\n"
                                              "loan=250000\r\nColour=blue, green\r\nInterest=8.75\r\n"
-                                             "Term=300\r\nPayment=786.7\r\nFrequency=Monthly 12\r\n"));
+                                             "Term=300\r\nPayment=2029.04\r\nFrequency=Monthly 12\r\n"));
 }
 
 void TestStartup::secondProcessBringsFirstForward()
@@ -277,6 +317,68 @@ void TestStartup::activationBringsModalWindowForward()
     ApplicationActivate();
     QTRY_COMPARE(QApplication::activeWindow(), &preview);
     preview.close();
+}
+
+void TestStartup::programWiring()
+{
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    TfrmMain &window = *owned;
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+    SingleInstance first(QStringLiteral("CorvaleWiring"), locks.path());
+    QVERIFY(first.tryToRun());
+    int activations = 0;
+    ConnectMainWindow(*qApp, first, window, [&activations] { ++activations; });
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(activations, 1);
+
+    // A later start brings the window forward, minimised or not.
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    SingleInstance second(QStringLiteral("CorvaleWiring"), locks.path());
+    QVERIFY(!second.tryToRun());
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+}
+
+void TestStartup::terminationSavesAndExitsNormally_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestStartup::terminationSavesAndExitsNormally()
+{
+    QFETCH(int, signal);
+    const QString built = QStringLiteral(CORVALE_BINARY_DIR "/src/app/corvale");
+    QVERIFY2(QFile::exists(built), "build the corvale target first");
+    const QString program = m_dir->filePath("corvale");
+    QVERIFY(QFile::copy(built, program));
+    QVERIFY(writeFile(iniName(), "[LastValues]\nLoan=123456\n"));
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "corvale.instance.info=true");
+    env.insert("TMPDIR", locks.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QByteArray log;
+    QVERIFY(waitForOutput(process, log, "corvale.instance: listening"));
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // Saved through the normal close: the loan read at start, the payment it gave.
+    const QByteArray saved = readFile(iniName());
+    QVERIFY2(saved.startsWith("[LastValues]\nLoan=123456\nInterest=8.75\nTerm=300\nPayment=1001.99\n"),
+             saved.constData());
 }
 
 int main(int argc, char *argv[])

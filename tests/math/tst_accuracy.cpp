@@ -1,6 +1,8 @@
 // Every solver against reference.csv: the same formulas evaluated once with
-// 120-digit decimals (tools/make_reference.py). Results must agree to 1e-12,
-// relative above 1 and absolute below, and failures must be of the same kind.
+// 120-digit decimals (tools/make_reference.py). Results must agree to 1e-14
+// (the term to 1e-12, which hangs on the last digits of its inputs where the
+// payment barely covers the interest), relative above 1 and absolute below,
+// and failures must be of the same kind.
 
 #include "math/LoanMath.h"
 
@@ -125,7 +127,8 @@ void TestAccuracy::reference()
     const double error = std::fabs(got - want) / std::max(1.0, std::fabs(want));
     double &worst = m_worst[op];
     worst = std::max(worst, error);
-    QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("got %1, want %2, error %3")
+    const double allowed = op == "term" ? 1e-12 : 1e-14;
+    QVERIFY2(error <= allowed, qPrintable(QStringLiteral("got %1, want %2, error %3")
                                             .arg(got, 0, 'g', 17)
                                             .arg(want, 0, 'g', 17)
                                             .arg(error, 0, 'g', 3)));

@@ -121,6 +121,8 @@ void TestLoanMath::guardedInputs_data()
     QTest::newRow("term, no payment") << CalcTerm(12, 8.75, 0, 100000) << 0.0;
     QTest::newRow("term, zero rate") << CalcTerm(12, 0, 811.61, 100000) << 100000 / 811.61;
     QTest::newRow("term, payment below interest") << CalcTerm(12, 8.75, 700, 100000) << 0.0;
+    // 100 % twice a year is 50 % a period: 50 on 100 pays the interest exactly.
+    QTest::newRow("term, payment equal to the first interest") << CalcTerm(2, 100, 50, 100) << 0.0;
     QTest::newRow("term, -200 % and payment below interest")
         << CalcTerm(12, -200, -100, 100000) << 0.0;
     QTest::newRow("rate, no term") << CalcRate(6, 0, 100000, 811.61) << 0.0;

@@ -24,18 +24,24 @@ struct Inputs {
     int rgPayments = 3;
 };
 
+// The fields, the frequency text and the increments; the mode is left to the
+// caller, as switching it recalculates. The frequency code follows the text at
+// the next recalculation; a builder run alone finds the model's "Monthly 12".
 void setInputs(PanelModel &panel, const Inputs &in)
 {
-    panel.edtLoan.setValue(in.loan);
-    panel.edtInterest.setValue(in.rate);
-    panel.edtTerm.setValue(in.term);
-    panel.edtPayment.setValue(in.payment);
+    panel.loan().setValue(in.loan);
+    panel.rate().setValue(in.rate);
+    panel.term().setValue(in.term);
+    panel.payment().setValue(in.payment);
     panel.setFrequencyText(in.frequency);
-    panel.rgCalculate = in.mode;
-    panel.CalculationMode = in.mode;
-    panel.rgLoan = in.rgLoan;
-    panel.rgInterest = in.rgInterest;
-    panel.rgPayments = in.rgPayments;
+    panel.setIncrementItem(Increment::Loan, in.rgLoan);
+    panel.setIncrementItem(Increment::Rate, in.rgInterest);
+    panel.setIncrementItem(Increment::Payment, in.rgPayments);
+}
+
+CalculationMode modeOf(int item)
+{
+    return *CalculationModeFromItem(item);
 }
 
 void fillGrid(SpreadGrid &grid, const QString &text)
@@ -48,23 +54,23 @@ void fillGrid(SpreadGrid &grid, const QString &text)
 QString shown(const PanelModel &panel, const QString &key)
 {
     if (key == u"loan")
-        return panel.edtLoan.text();
+        return panel.loan().text();
     if (key == u"payment")
-        return panel.edtPayment.text();
+        return panel.payment().text();
     if (key == u"rate")
-        return panel.edtInterest.text();
+        return panel.rate().text();
     if (key == u"term")
-        return panel.edtTerm.text();
+        return panel.term().text();
     if (key == u"total")
-        return panel.edtTotalPaid.text();
+        return panel.totalPaid().text();
     if (key == u"interest")
-        return panel.edtInterestPaid.text();
+        return panel.interestPaid().text();
     if (key == u"loanStep")
-        return panel.LoanIncrementText;
+        return panel.incrementText(Increment::Loan);
     if (key == u"rateStep")
-        return panel.RateIncrementText;
+        return panel.incrementText(Increment::Rate);
     if (key == u"paymentStep")
-        return panel.PaymentIncrementText;
+        return panel.incrementText(Increment::Payment);
     if (key == u"label")
         return panel.termLabel();
     return QStringLiteral("<unknown key %1>").arg(key);
@@ -88,9 +94,10 @@ private slots:
     void recalculateFrequencyText_data();
     void recalculateFrequencyText();
     void recalculateDispatchesOnCalculationMode();
-    void restoreDefaultInputs_data();
-    void restoreDefaultInputs();
+    void recoveryAfterArithmeticFailure_data();
     void recoveryAfterArithmeticFailure();
+    void failedRecoveryStillDisallowsPrinting();
+    void resetKeepsModeAndIncrements();
 };
 
 void TestBuilders::build_data()
@@ -197,48 +204,52 @@ void TestBuilders::build()
     QFETCH(QStringList, expected);
     PanelModel panel(RegionalSettings::englishUnitedStates());
     setInputs(panel, inputs);
-    panel.grid.CleanGrid(inputs.mode);
-    RecalculateSpread(panel, false);
+    panel.switchMode(modeOf(inputs.mode));
 
     for (const QString &entry : expected) {
         const qsizetype eq = entry.indexOf(u'=');
         const QString key = entry.left(eq);
         const QString text = entry.mid(eq + 1);
         const QStringList at = key.split(u',');
-        const QString actual = at.size() == 2 ? panel.grid.cell(at[0].toInt(), at[1].toInt())
+        const QString actual = at.size() == 2 ? panel.grid().cell(at[0].toInt(), at[1].toInt())
                                               : shown(panel, key);
         if (actual != text)
             QFAIL(qPrintable(QStringLiteral("%1: got '%2', expected '%3'").arg(key, actual, text)));
     }
     for (int c = 1; c < SpreadGrid::ColumnCount; ++c)
         for (int r = 1; r < SpreadGrid::RowCount; ++r)
-            QVERIFY(!panel.grid.cell(c, r).isEmpty());
-    QCOMPARE(panel.CalculationMode, inputs.mode);
-    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Yellow);
+            QVERIFY(!panel.grid().cell(c, r).isEmpty());
+    QCOMPARE(panel.mode(), modeOf(inputs.mode));
+    QCOMPARE(panel.grid().background(4, 6), SpreadGrid::Background::Yellow);
     QVERIFY(panel.printingAllowed());
+    // LoanInputs hold what the panel shows, the calculated value included.
+    const LoanInputs &remembered = panel.loanInputs();
+    QCOMPARE(remembered.Loan, panel.loan().value());
+    QCOMPARE(remembered.Interest, panel.rate().value());
+    QCOMPARE(remembered.Term, panel.term().value());
+    QCOMPARE(remembered.Payment, panel.payment().value());
 }
 
 void TestBuilders::germanRegionalSettings()
 {
     PanelModel panel(german());
     setInputs(panel, Inputs{0, 300, 8.75, 300, 0, "Monthly 12", 0});
-    RecalculateSpread(panel, false);
-    QCOMPARE(panel.grid.cell(0, 1), QStringLiteral(" -200 €"));
-    QCOMPARE(panel.grid.cell(0, 6), QStringLiteral(" 300 €"));
-    QCOMPARE(panel.grid.cell(4, 0), QStringLiteral("  8,75%"));
-    QCOMPARE(panel.grid.cell(4, 1), QStringLiteral(" -1,62 €"));
-    QCOMPARE(panel.edtInterestPaid.text(), QStringLiteral("430,45 €"));
+    panel.recalculate();
+    QCOMPARE(panel.grid().cell(0, 1), QStringLiteral(" -200 €"));
+    QCOMPARE(panel.grid().cell(0, 6), QStringLiteral(" 300 €"));
+    QCOMPARE(panel.grid().cell(4, 0), QStringLiteral("  8,75%"));
+    QCOMPARE(panel.grid().cell(4, 1), QStringLiteral(" -1,62 €"));
+    QCOMPARE(panel.interestPaid().text(), QStringLiteral("430,45 €"));
     QCOMPARE(panel.termLabel(), QStringLiteral("25,00 years."));
     // Increment texts stay fixed whatever the regional settings.
-    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$100"));
+    QCOMPARE(panel.incrementText(Increment::Loan), QStringLiteral("$100"));
 
-    panel.rgCalculate = panel.CalculationMode = TermMode;
-    panel.edtPayment.setValue(1000);
-    panel.edtLoan.setValue(100000);
-    RecalculateSpread(panel, false);
-    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" 176,49"));
-    QCOMPARE(panel.grid.cell(4, 0), QStringLiteral("  1.000,00 €"));
-    QCOMPARE(panel.edtPayment.text(), QStringLiteral("1.000,00 €"));
+    panel.payment().setValue(1000);
+    panel.loan().setValue(100000);
+    panel.switchMode(CalculationMode::Term);
+    QCOMPARE(panel.grid().cell(4, 6), QStringLiteral(" 176,49"));
+    QCOMPARE(panel.grid().cell(4, 0), QStringLiteral("  1.000,00 €"));
+    QCOMPARE(panel.payment().text(), QStringLiteral("1.000,00 €"));
 }
 
 void TestBuilders::termThatIsNotAnIntegerStopsBeforeTheGrid_data()
@@ -260,10 +271,9 @@ void TestBuilders::termThatIsNotAnIntegerStopsBeforeTheGrid()
     QFETCH(QString, message);
     PanelModel panel(RegionalSettings::englishUnitedStates());
     setInputs(panel, Inputs{mode, 100000, 8.75, 300, 811.61, "Monthly 12", 0, 0, 0});
-    panel.loanInputs.Frequency = 6;
-    fillGrid(panel.grid, QStringLiteral("old"));
-    panel.edtTerm.setText(term);
-    QSignalSpy cells(&panel.grid, &SpreadGrid::cellChanged);
+    fillGrid(panel.grid(), QStringLiteral("old"));
+    panel.term().setText(term);
+    QSignalSpy cells(&panel.grid(), &SpreadGrid::cellChanged);
     try {
         (mode == 0 ? BuildPaymentSpread : BuildLoanSpread)(panel);
         QFAIL("no conversion failure");
@@ -271,9 +281,9 @@ void TestBuilders::termThatIsNotAnIntegerStopsBeforeTheGrid()
         QCOMPARE(QString::fromUtf8(e.what()), message);
     }
     QCOMPARE(cells.count(), 0);
-    QCOMPARE(panel.LoanIncrementText, QStringLiteral(" "));
-    QCOMPARE(panel.RateIncrementText, QStringLiteral(" "));
-    QCOMPARE(panel.PaymentIncrementText, QStringLiteral(" "));
+    QCOMPARE(panel.incrementText(Increment::Loan), QStringLiteral(" "));
+    QCOMPARE(panel.incrementText(Increment::Rate), QStringLiteral(" "));
+    QCOMPARE(panel.incrementText(Increment::Payment), QStringLiteral(" "));
     QVERIFY(!panel.printingAllowed());
 }
 
@@ -282,21 +292,20 @@ void TestBuilders::failureBeforeCentreLeavesTheRest()
     // Column 1 runs at -200 %: the axes are rewritten, nothing of the body.
     PanelModel panel(RegionalSettings::englishUnitedStates());
     setInputs(panel, Inputs{0, 100000, -198.5, 300, 0});
-    panel.loanInputs.Frequency = 6;
-    fillGrid(panel.grid, QStringLiteral("old"));
+    fillGrid(panel.grid(), QStringLiteral("old"));
     QVERIFY_THROWS_EXCEPTION(ArithmeticError, BuildPaymentSpread(panel));
-    QCOMPARE(panel.grid.cell(0, 0), QStringLiteral(" Loan / Rate"));
-    QCOMPARE(panel.grid.cell(1, 0), QStringLiteral("  -200%"));
-    QCOMPARE(panel.grid.cell(7, 0), QStringLiteral("  -197%"));
-    QCOMPARE(panel.grid.cell(0, 11), QStringLiteral(" $105,000"));
+    QCOMPARE(panel.grid().cell(0, 0), QStringLiteral(" Loan / Rate"));
+    QCOMPARE(panel.grid().cell(1, 0), QStringLiteral("  -200%"));
+    QCOMPARE(panel.grid().cell(7, 0), QStringLiteral("  -197%"));
+    QCOMPARE(panel.grid().cell(0, 11), QStringLiteral(" $105,000"));
     for (int c = 1; c < SpreadGrid::ColumnCount; ++c)
         for (int r = 1; r < SpreadGrid::RowCount; ++r)
-            QCOMPARE(panel.grid.cell(c, r), QStringLiteral("old"));
-    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$1000"));
-    QCOMPARE(panel.RateIncrementText, QStringLiteral("1/2%"));
-    QCOMPARE(panel.edtPayment.text(), QStringLiteral("$0.00"));
-    QCOMPARE(panel.edtTotalPaid.text(), QString());
-    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Default);
+            QCOMPARE(panel.grid().cell(c, r), QStringLiteral("old"));
+    QCOMPARE(panel.incrementText(Increment::Loan), QStringLiteral("$1000"));
+    QCOMPARE(panel.incrementText(Increment::Rate), QStringLiteral("1/2%"));
+    QCOMPARE(panel.payment().text(), QStringLiteral("$0.00"));
+    QCOMPARE(panel.totalPaid().text(), QString());
+    QCOMPARE(panel.grid().background(4, 6), SpreadGrid::Background::Default);
     QVERIFY(!panel.printingAllowed());
 }
 
@@ -306,33 +315,33 @@ void TestBuilders::failureAfterCentreKeepsCentreResults()
     // leaves the double range, after the centre has been written.
     PanelModel panel(RegionalSettings::englishUnitedStates());
     setInputs(panel, Inputs{3, 1e307, 0, 0, -29.99, "Monthly 12", 3, 3, 0});
-    panel.loanInputs.Frequency = 6;
-    fillGrid(panel.grid, QStringLiteral("old"));
+    fillGrid(panel.grid(), QStringLiteral("old"));
     QVERIFY_THROWS_EXCEPTION(ArithmeticError, BuildTermSpread(panel));
-    QCOMPARE(panel.grid.cell(7, 0), QStringLiteral("  $0.01"));
-    QVERIFY(panel.grid.cell(6, 11) != QStringLiteral("old"));
-    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" -3.3344E305"));
+    QCOMPARE(panel.grid().cell(7, 0), QStringLiteral("  $0.01"));
+    QVERIFY(panel.grid().cell(6, 11) != QStringLiteral("old"));
+    QCOMPARE(panel.grid().cell(4, 6), QStringLiteral(" -3.3344E305"));
     for (int r = 1; r < SpreadGrid::RowCount; ++r)
-        QCOMPARE(panel.grid.cell(7, r), QStringLiteral("old"));
-    QVERIFY(panel.edtTerm.value() < -3e305);
-    QCOMPARE(panel.edtTotalPaid.value(), 1e307);
-    QCOMPARE(panel.grid.background(4, 6), SpreadGrid::Background::Default);
-    QCOMPARE(panel.termLabel(), QStringLiteral("360 months"));
+        QCOMPARE(panel.grid().cell(7, r), QStringLiteral("old"));
+    QVERIFY(panel.term().value() < -3e305);
+    QCOMPARE(panel.totalPaid().value(), 1e307);
+    QCOMPARE(panel.grid().background(4, 6), SpreadGrid::Background::Default);
+    QCOMPARE(panel.termLabel(), QString()); // as it was: never written
     QVERIFY(!panel.printingAllowed());
 }
 
 void TestBuilders::groupWithoutSelection()
 {
     PanelModel panel(RegionalSettings::englishUnitedStates());
-    setInputs(panel, Inputs{2, 100000, 8.75, 300, 811.61, "Monthly 12", -1, 3, 3});
-    panel.LoanIncrementText = QStringLiteral("$250");
-    RecalculateSpread(panel, false);
-    QCOMPARE(panel.LoanIncrementText, QStringLiteral("$250"));
+    setInputs(panel, Inputs{2, 100000, 8.75, 300, 811.61, "Monthly 12", 1, 3, 3});
+    panel.switchMode(CalculationMode::Rate);
+    panel.setIncrementItem(Increment::Loan, -1);
+    panel.recalculate();
+    QCOMPARE(panel.incrementText(Increment::Loan), QStringLiteral("$250"));
     for (int r = 1; r < SpreadGrid::RowCount; ++r) {
-        QCOMPARE(panel.grid.cell(0, r), QStringLiteral(" $100,000"));
-        QCOMPARE(panel.grid.cell(2, r), panel.grid.cell(2, 6));
+        QCOMPARE(panel.grid().cell(0, r), QStringLiteral(" $100,000"));
+        QCOMPARE(panel.grid().cell(2, r), panel.grid().cell(2, 6));
     }
-    QVERIFY(panel.grid.cell(1, 6) != panel.grid.cell(2, 6));
+    QVERIFY(panel.grid().cell(1, 6) != panel.grid().cell(2, 6));
 }
 
 void TestBuilders::recalculateFrequencyText_data()
@@ -358,12 +367,12 @@ void TestBuilders::recalculateFrequencyText()
     QFETCH(int, code);
     QFETCH(QString, label);
     PanelModel panel(RegionalSettings::englishUnitedStates());
-    setInputs(panel, Inputs{});
-    panel.loanInputs.Frequency = 9;
+    setInputs(panel, Inputs{0, 100000, 8.75, 300, 811.61, "Annually 1"});
+    panel.recalculate();
     panel.setFrequencyText(text);
-    RecalculateSpread(panel, fromBox);
+    panel.recalculate(fromBox);
     QCOMPARE(panel.frequencyText(), shownText);
-    QCOMPARE(panel.loanInputs.Frequency, code);
+    QCOMPARE(panel.loanInputs().Frequency, code);
     QCOMPARE(panel.termLabel(), label);
     QVERIFY(panel.printingAllowed());
 }
@@ -372,67 +381,89 @@ void TestBuilders::recalculateDispatchesOnCalculationMode()
 {
     PanelModel panel(RegionalSettings::englishUnitedStates());
     setInputs(panel, Inputs{});
-    panel.CalculationMode = LoanMode; // the builder then takes the mode from rgCalculate
-    panel.grid.CleanGrid(LoanMode);
-    RecalculateSpread(panel, false);
-    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" $99,999"));
-    QCOMPARE(panel.CalculationMode, PaymentMode);
-
-    PanelModel idle(RegionalSettings::englishUnitedStates());
-    idle.CalculationMode = 7;
-    idle.edtTerm.setValue(360);
-    RecalculateSpread(idle, false);
-    QCOMPARE(idle.termLabel(), QStringLiteral("30.00 years."));
-    QCOMPARE(idle.grid.cell(4, 6), QString());
-    QVERIFY(!idle.printingAllowed());
+    panel.switchMode(CalculationMode::Loan);
+    QCOMPARE(panel.grid().cell(0, 0), QStringLiteral(" Pmt / Rate"));
+    QCOMPARE(panel.grid().cell(4, 6), QStringLiteral(" $99,999"));
+    QCOMPARE(panel.mode(), CalculationMode::Loan);
+    panel.payment().setValue(900);
+    panel.recalculate();
+    QCOMPARE(panel.grid().cell(0, 6), QStringLiteral(" $900.00"));
 }
 
-void TestBuilders::restoreDefaultInputs_data()
+void TestBuilders::recoveryAfterArithmeticFailure_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("expected"); // loan, payment, rate, term
-    QTest::newRow("payments") << 0 << QStringList{"$100,000.00", "$1.00", "8.750", "300"};
-    QTest::newRow("loans") << 1 << QStringList{"$1.00", "$811.61", "8.750", "300"};
-    QTest::newRow("rates") << 2 << QStringList{"$100,000.00", "$811.61", "1.000", "300"};
-    QTest::newRow("terms") << 3 << QStringList{"$100,000.00", "$811.61", "8.750", "1"};
-}
-
-void TestBuilders::restoreDefaultInputs()
-{
-    QFETCH(int, mode);
-    QFETCH(QStringList, expected);
-    PanelModel panel(RegionalSettings::englishUnitedStates());
-    setInputs(panel, Inputs{mode, 1, 1, 1, 1, "Weekly 52"});
-    panel.loanInputs.Frequency = 3;
-    RestoreDefaultInputs(panel);
-    QCOMPARE(panel.edtLoan.text(), expected[0]);
-    QCOMPARE(panel.edtPayment.text(), expected[1]);
-    QCOMPARE(panel.edtInterest.text(), expected[2]);
-    QCOMPARE(panel.edtTerm.text(), expected[3]);
-    QCOMPARE(panel.frequencyText(), QStringLiteral("Monthly 12"));
-    QCOMPARE(panel.loanInputs.Frequency, 6);
-
-    ResetInputs(panel);
-    QCOMPARE(panel.edtLoan.text(), QStringLiteral("$100,000.00"));
-    QCOMPARE(panel.edtInterest.text(), QStringLiteral("8.750"));
-    QCOMPARE(panel.edtTerm.text(), QStringLiteral("300"));
-    QCOMPARE(panel.edtPayment.text(), expected[1]);
+    QTest::addColumn<QStringList>("expected"); // loan, payment, rate, term: "" for the calculated field
+    QTest::addColumn<QString>("corner");
+    QTest::newRow("payments") << 0 << QStringList{"$100,000.00", "", "8.750", "300"} << " Loan / Rate";
+    QTest::newRow("loans") << 1 << QStringList{"", "$811.61", "8.750", "300"} << " Pmt / Rate";
+    QTest::newRow("rates") << 2 << QStringList{"$100,000.00", "$811.61", "", "300"} << " Loan / Pmt";
+    QTest::newRow("terms") << 3 << QStringList{"$100,000.00", "$811.61", "8.750", ""} << " Loan / Pmt";
 }
 
 void TestBuilders::recoveryAfterArithmeticFailure()
 {
-    // The application's handler: restore, clean, recalculate, then disallow printing.
+    QFETCH(int, mode);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, corner);
     PanelModel panel(RegionalSettings::englishUnitedStates());
-    setInputs(panel, Inputs{0, 100000, -300, 300, 0});
-    panel.grid.CleanGrid(PaymentMode);
-    QVERIFY_THROWS_EXCEPTION(ArithmeticError, RecalculateSpread(panel, false));
-    RestoreDefaultInputs(panel);
-    panel.grid.CleanGrid(panel.rgCalculate);
-    RecalculateSpread(panel, false);
-    panel.DisallowPrinting();
-    QCOMPARE(panel.grid.cell(4, 6), QStringLiteral(" $811.61"));
-    QCOMPARE(panel.edtPayment.text(), QStringLiteral("$811.61"));
+    setInputs(panel, Inputs{mode, 1, 1, 1, 1, "Weekly 52"});
+    panel.switchMode(modeOf(mode));
+    // A grid left over from a build of another mode: only cleaning it
+    // rewrites what this mode's builder leaves alone.
+    fillGrid(panel.grid(), QStringLiteral("old"));
+
+    panel.recoverFromArithmeticFailure();
+
+    const QStringList shownFields{panel.loan().text(), panel.payment().text(), panel.rate().text(),
+                                  panel.term().text()};
+    for (int i = 0; i < 4; ++i) {
+        if (!expected[i].isEmpty())
+            QCOMPARE(shownFields[i], expected[i]);
+    }
+    QCOMPARE(panel.frequencyText(), QStringLiteral("Monthly 12"));
+    QCOMPARE(panel.loanInputs().Frequency, 6);
+    QCOMPARE(panel.grid().cell(0, 0), corner);
+    // The calculated field kept its value only until the recalculation.
+    const QString calculated = panel.calculatedField(modeOf(mode)).text();
+    QVERIFY2(calculated != "$1.00" && calculated != "1.000" && calculated != "1", qPrintable(calculated));
+    for (int c = 1; c < SpreadGrid::ColumnCount; ++c)
+        for (int r = 1; r < SpreadGrid::RowCount; ++r)
+            QVERIFY(panel.grid().cell(c, r) != QStringLiteral("old"));
+    QCOMPARE(panel.mode(), modeOf(mode));
     QVERIFY(!panel.printingAllowed());
+}
+
+void TestBuilders::failedRecoveryStillDisallowsPrinting()
+{
+    // In term mode the recovery keeps the calculated term; one that cannot be
+    // read fails the recovery's own recalculation.
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{});
+    panel.switchMode(CalculationMode::Term);
+    QVERIFY(panel.printingAllowed());
+    panel.term().setText(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, panel.recoverFromArithmeticFailure());
+    QCOMPARE(panel.loan().text(), QStringLiteral("$100,000.00"));
+    QVERIFY(!panel.printingAllowed());
+}
+
+void TestBuilders::resetKeepsModeAndIncrements()
+{
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{0, 50000, 7, 120, 811.61, "Annually 1", 6});
+    panel.switchMode(CalculationMode::Payment);
+    fillGrid(panel.grid(), QStringLiteral("old"));
+    panel.reset();
+    QCOMPARE(panel.loan().text(), QStringLiteral("$100,000.00"));
+    QCOMPARE(panel.rate().text(), QStringLiteral("8.750"));
+    QCOMPARE(panel.term().text(), QStringLiteral("300"));
+    QCOMPARE(panel.frequencyText(), QStringLiteral("Monthly 12"));
+    QCOMPARE(panel.loanInputs().Frequency, 6);
+    QCOMPARE(panel.payment().text(), QStringLiteral("$811.61"));
+    QCOMPARE(panel.incrementItem(Increment::Loan), 6);
+    QCOMPARE(panel.grid().cell(0, 1), QStringLiteral(" $85,000"));
+    QVERIFY(panel.printingAllowed());
 }
 
 QTEST_GUILESS_MAIN(TestBuilders)

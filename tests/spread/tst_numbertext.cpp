@@ -37,6 +37,7 @@ void TestNumberText::currency_data()
     QTest::newRow("negative half away") << -0.125 << 2 << 10 << "($0.13)";
     QTest::newRow("negative parentheses") << -1234.56 << 2 << 10 << "($1,234.56)";
     QTest::newRow("negative rounds to zero") << -0.004 << 2 << 10 << "$0.00";
+    QTest::newRow("negative rounds away below the last digit") << -0.0004 << 2 << 10 << "$0.00";
     QTest::newRow("zero") << 0.0 << 2 << 10 << "$0.00";
     QTest::newRow("carry into new digit") << 999.995 << 2 << 10 << "$1,000.00";
     QTest::newRow("p digits exactly") << 99999.4 << 2 << 5 << "$99,999.00";
@@ -70,6 +71,7 @@ void TestNumberText::fixed_data()
     QTest::newRow("negative") << -2.0661 << 3 << 5 << "-2.066";
     QTest::newRow("negative zero never signed") << -0.001 << 2 << 5 << "0.00";
     QTest::newRow("minus zero") << -0.0 << 2 << 5 << "0.00";
+    QTest::newRow("rate rounds away below the last digit") << -0.00004 << 3 << 5 << "0.000";
     QTest::newRow("small fraction") << 0.0049 << 2 << 5 << "0.00";
     QTest::newRow("no decimals") << 176.5 << 0 << 18 << "177";
     QTest::newRow("shortest decimal rounds up") << 0.285 << 2 << 18 << "0.29";

@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using corvale::test::readFile;
 using corvale::test::writeFile;
 using namespace corvale;
@@ -36,6 +42,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void writeFailureIsReported();
+    void unreadableFileIsNotReplaced();
 };
 
 void TestSavedInputs::parseStoredNumber_data()
@@ -227,6 +234,32 @@ void TestSavedInputs::writeFailureIsReported()
     QVERIFY(!WriteSavedInputs(taken, LoanInputs{}, "Monthly 12", withDecimal(u'.'), &error));
     QVERIFY2(error.startsWith("Unable to write to "), qPrintable(error));
     QVERIFY(QFileInfo(dir.filePath("taken/inside")).isDir());
+}
+
+void TestSavedInputs::unreadableFileIsNotReplaced()
+{
+    // A socket bound at the file's path cannot be opened for reading, not even
+    // by root, yet a new file could be renamed over it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath("Corvale.ini"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(static_cast<std::size_t>(path.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+
+    QString error;
+    const bool written = WriteSavedInputs(QFile::decodeName(path), LoanInputs{}, "Monthly 12",
+                                          withDecimal(u'.'), &error);
+    struct stat status {};
+    const bool stillSocket = ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+    ::close(fd);
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith("Unable to write to "), qPrintable(error));
+    QVERIFY(stillSocket);
 }
 
 QTEST_GUILESS_MAIN(TestSavedInputs)

@@ -152,19 +152,13 @@ void TestSpreadGrid::updateLblTerm()
     de.decimalSeparator = u',';
     PanelModel panel(de);
     QSignalSpy spy(&panel, &PanelModel::termLabelChanged);
-    panel.loanInputs.Frequency = 6;
-    panel.edtTerm.setText(QStringLiteral("12"));
+    panel.loadInputs(DesignInputs, QStringLiteral("Monthly 12"));
+    panel.term().setText(QStringLiteral("12"));
     panel.UpdateLblTerm();
     QCOMPARE(panel.termLabel(), QStringLiteral("1,00 year."));
     QCOMPARE(spy.count(), 1);
 
-    panel.loanInputs.Frequency = 42; // unknown code: label left alone
-    panel.edtTerm.setText(QStringLiteral("360"));
-    panel.UpdateLblTerm();
-    QCOMPARE(panel.termLabel(), QStringLiteral("1,00 year."));
-
-    panel.loanInputs.Frequency = 6;
-    panel.edtTerm.setText(QStringLiteral("x"));
+    panel.term().setText(QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(ConversionError, panel.UpdateLblTerm());
 }
 

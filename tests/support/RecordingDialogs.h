@@ -16,11 +16,12 @@ public:
         Icon icon;
         QString title;
         QString text;
+        QWidget *parent; // the box is centred over it, or on the screen without one
     };
 
-    void message(QWidget *, Icon icon, const QString &title, const QString &text) override
+    void message(QWidget *parent, Icon icon, const QString &title, const QString &text) override
     {
-        messages.append({icon, title, text});
+        messages.append({icon, title, text, parent});
         if (icon == Icon::Information)
             informations.append(text);
         else if (icon == Icon::Error)

@@ -1,0 +1,66 @@
+#pragma once
+// The facts of the input panel that more than one layer needs, each written
+// once: the calculation modes, the increment groups with their items, steps
+// and texts, and the inputs the program starts, resets and recovers with.
+// The window builds its radio items from these tables, the builders take
+// their steps from them, the saved inputs default to them.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
+
+namespace corvale {
+
+// What the grid shows and the panel computes; the item of the mode radio group.
+enum class CalculationMode { Payment = 0, Loan = 1, Rate = 2, Term = 3 };
+inline constexpr int CalculationModeCount = 4;
+
+// The mode of a radio item, or nothing for an item outside 0..3.
+std::optional<CalculationMode> CalculationModeFromItem(int item);
+
+struct LoanInputs {
+    double Loan = 0;
+    double Interest = 0; // quoted annual rate in percent
+    double Term = 0;     // payment periods
+    double Payment = 0;
+    qint32 Frequency = 0; // frequency code 0..9
+    friend bool operator==(const LoanInputs &, const LoanInputs &) = default;
+};
+
+// The inputs of a missing saved value and of the reset command (loan, rate,
+// term, frequency); the frequency text is that of DefaultFrequencyCode.
+inline constexpr LoanInputs DefaultInputs{100000.0, 8.75, 300.0, 786.7, 6};
+// The panel as designed, before any saved inputs: 360 periods.
+inline constexpr LoanInputs DesignInputs{100000.0, 8.75, 360.0, 786.7, 6};
+// The payment of the default inputs as shown; the recovery after an
+// arithmetic failure restores it in the modes where the payment is an input.
+inline constexpr double RecoveryPayment = 811.61;
+
+// The three increment groups of the panel.
+enum class Increment { Loan, Rate, Payment };
+
+struct IncrementItem {
+    const char *caption; // the radio item
+    double step;         // what one grid row or column adds
+    const char *text;    // the step as the printed chart names it
+};
+
+// The items of a group, in the order the radio group shows them.
+std::span<const IncrementItem> IncrementItems(Increment group);
+// The groups a mode steps the grid by: the columns' group shows on the
+// right, the rows' group on the left; the third is hidden.
+struct ModeIncrements {
+    Increment left;
+    Increment right;
+    Increment hidden;
+};
+ModeIncrements IncrementsOf(CalculationMode mode);
+
+// The item every group starts with.
+inline constexpr int DefaultIncrementItem = 3;
+// The caption over a visible group ("Increment Loan Amounts By").
+QString IncrementCaption(Increment group);
+
+} // namespace corvale
