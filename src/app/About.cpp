@@ -1,9 +1,9 @@
 #include "app/About.h"
 
 #include "app/InfoFrames.h"
+#include "app/Links.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
-#include "ui/Dialogs.h"
 #include "ui/Failures.h"
 
 #include <QKeyEvent>
@@ -25,13 +25,6 @@ QLabel *text(const QString &caption, QWidget *parent, const QRect &place,
 }
 
 } // namespace
-
-void OpenWebPage(const QString &url)
-{
-    Dialogs &dialogs = Dialogs::current();
-    if (!dialogs.openUrl(QUrl(url)))
-        dialogs.beep();
-}
 
 TURLLabel::TURLLabel(const QString &url, QWidget *parent)
     : QLabel(url, parent)

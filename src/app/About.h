@@ -29,9 +29,6 @@ private:
     bool m_hovered = false;
 };
 
-// Opens a web page through the desktop; a page that cannot be opened beeps.
-void OpenWebPage(const QString &url);
-
 class TAboutBox final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(TAboutBox)
