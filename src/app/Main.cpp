@@ -149,14 +149,15 @@ Control *placed(Control *control, const char *name, const QRect &place, const QS
     return control;
 }
 
-// The caption to the left of a field, and its buddy, so that a screen
-// reader names the field by it.
+// The caption to the left of a field, and its buddy. The caption is also the
+// field's accessible name: a combo box would otherwise be named by its text.
 QLabel *fieldCaption(const QString &text, QWidget *field, int width)
 {
     const QRect place = field->geometry();
     QLabel *label = caption(text, field->parentWidget(), QRect(place.left() - 4 - width, place.top(), width, FieldHeight),
                             Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(field);
+    field->setAccessibleName(text);
     return label;
 }
 
