@@ -143,29 +143,43 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
 
 } // namespace
 
-int RunTableCommand(const QStringList &arguments)
+std::unique_ptr<PanelModel> BuildTable(const QStringList &arguments, int &exitCode)
 {
     const std::optional<TableOptions> options = parseOptions(arguments);
-    if (!options)
-        return 2;
+    if (!options) {
+        exitCode = 2;
+        return nullptr;
+    }
 
-    PanelModel panel(options->regional);
-    panel.loan().setValue(options->loan);
-    panel.rate().setValue(options->rate);
-    panel.term().setValue(options->term);
-    panel.payment().setValue(options->payment);
-    panel.setFrequencyText(options->frequency);
-    panel.setIncrementItem(Increment::Loan, options->loanStep);
-    panel.setIncrementItem(Increment::Rate, options->rateStep);
-    panel.setIncrementItem(Increment::Payment, options->paymentStep);
+    auto panel = std::make_unique<PanelModel>(options->regional);
+    panel->loan().setValue(options->loan);
+    panel->rate().setValue(options->rate);
+    panel->term().setValue(options->term);
+    panel->payment().setValue(options->payment);
+    panel->setFrequencyText(options->frequency);
+    panel->setIncrementItem(Increment::Loan, options->loanStep);
+    panel->setIncrementItem(Increment::Rate, options->rateStep);
+    panel->setIncrementItem(Increment::Payment, options->paymentStep);
     try {
-        panel.switchMode(*CalculationModeFromItem(options->mode));
+        panel->switchMode(*CalculationModeFromItem(options->mode));
     } catch (const std::exception &failure) {
         // A terminal wants plain line feeds.
         const QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
         std::fputs(qPrintable(message), stderr);
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
+    exitCode = 0;
+    return panel;
+}
+
+int RunTableCommand(const QStringList &arguments)
+{
+    int exitCode = 0;
+    const std::unique_ptr<PanelModel> built = BuildTable(arguments, exitCode);
+    if (!built)
+        return exitCode;
+    const PanelModel &panel = *built;
 
     QString out;
     for (int row = 0; row < SpreadGrid::RowCount; ++row) {

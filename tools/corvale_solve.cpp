@@ -4,12 +4,14 @@
 //   corvale-solve [FILE]          results, one line per case
 //   corvale-solve --bench [FILE]  THROUGHPUT <op> <solves per second>
 //   corvale-solve --table ...     the spread grid (TableCommand.h)
+//   corvale-solve --table ... --chart FILE.pdf   its printed chart (ChartCommand.h)
 //
 // Input: header "op,N,n,L,P,J", then one case a line; op is payment, loan,
 // rate or term, n the periods per year. Every line is checked before any
 // solving starts, so a malformed file produces no results at all.
 
 #include "math/LoanMath.h"
+#include "ChartCommand.h"
 #include "TableCommand.h"
 
 #include <QCoreApplication>
@@ -273,7 +275,7 @@ void writeThroughput(const std::vector<Case> &cases)
 int usage()
 {
     std::cerr << "usage: corvale-solve [--bench] [FILE]\n"
-                 "       corvale-solve --table [OPTIONS]\n"
+                 "       corvale-solve --table [OPTIONS] [--chart FILE.pdf]\n"
                  "Reads cases with the header op,N,n,L,P,J from FILE or standard input.\n";
     return 2;
 }
@@ -282,6 +284,8 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    if (corvale::WantsChart(argc, argv))
+        return corvale::RunChartCommand(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--table")))

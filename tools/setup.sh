@@ -2,13 +2,19 @@
 # and builds the Release tree in ./build. Quiet when everything is in place.
 set -euo pipefail
 
-corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libbenchmark-dev
-  fonts-liberation xvfb xauth poppler-utils imagemagick desktop-file-utils)
+# What building and running the program needs; ./run installs only these.
+corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-liberation)
+# What the tests and benchmarks need on top; ./test adds them.
+corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils)
 
+# corvale_install_packages [program]: every package, or with "program" only
+# those of the program.
 corvale_install_packages() {
+  local wanted=("${corvale_packages[@]}")
+  [ "${1:-}" = program ] || wanted+=("${corvale_test_packages[@]}")
   local missing=()
   local p
-  for p in "${corvale_packages[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -19,9 +25,13 @@ corvale_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# corvale_build [program]: everything, or with "program" only the program and
+# its command-line solver (no tests, no benchmarks).
 corvale_build() {
-  local root
+  local root with_tests=ON
+  [ "${1:-}" = program ] && with_tests=OFF
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF -Wno-dev >/dev/null
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF \
+    -DCORVALE_BUILD_TESTS=$with_tests -DCORVALE_BUILD_BENCH=$with_tests -Wno-dev >/dev/null
   cmake --build "$root/build" --parallel "$(nproc)" -- --no-print-directory -s
 }

@@ -8,6 +8,9 @@
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
 #include "math/LoanMath.h"
+#include "print/ChartData.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 #include "spread/Builders.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
@@ -86,7 +89,8 @@ struct CommandRow {
 // Adding a command is one row here; the menus and the pop-up are built from
 // the same actions.
 const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
-    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", nullptr, "btnPrint", 5, &printIcon},
+    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, "btnPrint",
+     5, &printIcon},
     {TfrmMain::Command::PrinterSetup, "Prin&t Setup...", QKeySequence::UnknownKey, " Printer Setup ...",
      &TfrmMain::mnuFilePrinterSetupClick, "btnPrinterSetup", 31, &printerSetupIcon},
     {TfrmMain::Command::Reset, "&Reset", QKeySequence::UnknownKey, "Reset Default Values ...",
@@ -658,6 +662,31 @@ void TfrmMain::FormActivate()
     // A field left this way recalculates, as leaving it by mouse would.
     QWidget *target = m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan;
     target->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview)
+{
+    m_chart = chart;
+    m_preview = preview;
+    if (m_chart)
+        m_chart->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+}
+
+void TfrmMain::mnuFilePrintClick()
+{
+    if (!m_chart)
+        return;
+    // The print button takes no focus: a field still being typed into is
+    // taken as left, so the chart prints the inputs the user sees.
+    if (auto *edit = qobject_cast<NumberEdit *>(focusWidget()))
+        fieldLeft(edit);
+    m_chart->preview(ChartSnapshot(m_panel), this);
+}
+
+void TfrmMain::MyPreview(report::ReportPrinter &printer)
+{
+    if (m_preview)
+        m_preview->ShowModal(printer);
 }
 
 bool TfrmMain::event(QEvent *event)

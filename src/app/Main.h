@@ -34,6 +34,12 @@ class QWindow;
 
 namespace corvale {
 
+namespace report {
+class ReportPrinter;
+}
+class TfrmPreview;
+class TQRPaymentChart;
+
 class FrequencyBox;
 class GridView;
 class MoneyEdit;
@@ -95,6 +101,12 @@ public:
     void grdLSClick();
     void grdLSMouseMove();
     void FormActivate();
+
+    // Printing: the report form and the preview window are made after this
+    // window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    void mnuFilePrintClick();
+    void MyPreview(report::ReportPrinter &printer);
 
     // Commands of the menus and the tool bar (MainMenus.cpp).
     void mnuFilePrinterSetupClick();
@@ -184,7 +196,7 @@ private:
     Controls m_controls;
     std::array<QAction *, CommandCount> m_actions{};
     QMenu *m_popup = nullptr;
-    // The printer that printer setup configures, until printing brings its own.
+    // The printer that printer setup configures when there is no chart.
     std::unique_ptr<QPrinter> m_printer;
     // Focus moves made by the window itself are followed by a recalculation
     // of their own; the field left on the way does not recalculate too.
@@ -199,6 +211,9 @@ private:
     // another application.
     bool m_activatedOnce = false;
     bool m_returnsFromWindow = false;
+
+    TQRPaymentChart *m_chart = nullptr;
+    TfrmPreview *m_preview = nullptr;
 };
 
 } // namespace corvale

@@ -9,6 +9,7 @@
 #include "app/Links.h"
 #include "app/Main.h"
 #include "config/BuildSettings.h"
+#include "print/Qrchart.h"
 #include "ui/Failures.h"
 
 #include <QAction>
@@ -87,9 +88,14 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
 
 void TfrmMain::mnuFilePrinterSetupClick()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(m_printer.get(), this);
+    // The chart's own printer, so that the next print uses what the user chose.
+    QPrinter *printer = m_chart ? &m_chart->QRPrinter.printer() : nullptr;
+    if (!printer) {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = m_printer.get();
+    }
+    QPrintDialog dialog(printer, this);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
     dialog.exec();
 }

@@ -8,6 +8,8 @@
 #include "app/SplashScreen.h"
 #include "app/TerminationSignals.h"
 #include "config/BuildSettings.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 #include "spread/SavedInputs.h"
 #include "ui/Dialogs.h"
 #include "ui/Failures.h"
@@ -106,6 +108,20 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
     return window;
 }
 
+PrintForms::PrintForms() = default;
+PrintForms::PrintForms(PrintForms &&) noexcept = default;
+PrintForms &PrintForms::operator=(PrintForms &&) noexcept = default;
+PrintForms::~PrintForms() = default;
+
+PrintForms CreatePrintForms(TfrmMain &window)
+{
+    PrintForms forms;
+    forms.frmPreview = std::make_unique<TfrmPreview>(&window);
+    forms.QRPaymentChart = std::make_unique<TQRPaymentChart>();
+    window.setPrintForms(forms.QRPaymentChart.get(), forms.frmPreview.get());
+    return forms;
+}
+
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
 {
     const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
@@ -142,6 +158,7 @@ void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain 
 
 int RunProgram(CorvaleApplication &app)
 {
+    CatchTerminationSignals();
     QPointer<TSplashScreen> splash = new TSplashScreen;
     splash->start();
 
@@ -158,6 +175,8 @@ int RunProgram(CorvaleApplication &app)
 
     const std::unique_ptr<TfrmMain> window = StartUp(SavedInputsDirectory(ProgramDirectory()));
     ConnectMainWindow(app, instance, *window);
+    // The preview window and the report form live from here to the end.
+    const PrintForms printForms = CreatePrintForms(*window);
 
     window->show();
     if (splash)

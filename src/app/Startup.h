@@ -18,6 +18,8 @@ namespace corvale {
 class CorvaleApplication;
 class SingleInstance;
 class TfrmMain;
+class TfrmPreview;
+class TQRPaymentChart;
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
@@ -35,6 +37,18 @@ QString SavedInputsDirectory(const QString &programDirectory);
 // not shown yet) and takes its default; start-up goes on. What the panel
 // shows is saved again when the window closes.
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
+
+// The print preview window and the report form, made after the main window
+// and hooked to its print command; they live until the program ends.
+struct PrintForms {
+    PrintForms();
+    PrintForms(PrintForms &&) noexcept;
+    PrintForms &operator=(PrintForms &&) noexcept;
+    ~PrintForms();
+    std::unique_ptr<TfrmPreview> frmPreview;
+    std::unique_ptr<TQRPaymentChart> QRPaymentChart;
+};
+PrintForms CreatePrintForms(TfrmMain &window);
 
 // Writes the window's inputs. When the file cannot be written, says so in an
 // error box naming the file and the reason and returns false; the caller

@@ -40,10 +40,15 @@ bool installHandlers()
 
 } // namespace
 
-void CloseOnTermination(QWidget &window)
+bool CatchTerminationSignals()
 {
     static const bool installed = installHandlers();
-    if (!installed)
+    return installed;
+}
+
+void CloseOnTermination(QWidget &window)
+{
+    if (!CatchTerminationSignals())
         return;
     auto *notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window,

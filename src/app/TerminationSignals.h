@@ -9,8 +9,13 @@ class QWidget;
 
 namespace corvale {
 
+// Installs the handlers once per process. Called first thing at start-up: a
+// signal that arrives before the window exists is kept and closes it as soon
+// as CloseOnTermination connects it.
+bool CatchTerminationSignals();
+
 // Closes `window` on the next termination signal; later signals while it
-// closes are ignored. Installs the handlers once per process.
+// closes are ignored.
 void CloseOnTermination(QWidget &window);
 
 } // namespace corvale

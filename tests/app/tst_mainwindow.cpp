@@ -62,6 +62,7 @@ private slots:
 
     void startState();
     void tabOrder();
+    void radioItemsFit();
     void leavingAFieldRecalculates_data();
     void leavingAFieldRecalculates();
     void keysTheFieldsRefuse_data();
@@ -235,6 +236,28 @@ void TestMainWindow::tabOrder()
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+// Every circle and its text fit their place: no text runs into the next
+// circle and the circles of one column do not touch.
+void TestMainWindow::radioItemsFit()
+{
+    clickItem(c().rgCalculate, 2); // shows the payment increments
+    for (RadioGroup *group : {c().rgCalculate, c().rgLoan, c().rgPayments, c().rgInterest}) {
+        if (group == c().rgInterest)
+            clickItem(c().rgCalculate, 0);
+        QVERIFY(group->isVisible());
+        for (int i = 0; i < group->itemCount(); ++i) {
+            const QRadioButton *item = group->item(i);
+            const QString what = group->objectName() + u' ' + item->text();
+            QVERIFY2(group->rect().contains(item->geometry()), qPrintable(what));
+            QVERIFY2(item->sizeHint().width() <= item->width(), qPrintable(what));
+            const int circle = item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, item);
+            QVERIFY2(item->height() >= circle + 3, qPrintable(what));
+            for (int j = i + 1; j < group->itemCount(); ++j)
+                QVERIFY2(!item->geometry().intersects(group->item(j)->geometry()), qPrintable(what));
+        }
     }
 }
 
