@@ -55,7 +55,7 @@ void StartToMainWindow(benchmark::State &state)
     }
 }
 
-BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
