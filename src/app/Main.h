@@ -21,9 +21,13 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QContextMenuEvent;
+class QMenu;
+class QPrinter;
 class QLabel;
 class QToolButton;
 class QWindow;
@@ -60,8 +64,24 @@ public:
     static const QString WelcomeText;
 
     // The window's commands; each is one row of the command table.
-    enum class Command { Print, Reset, Update, Exit };
-    static constexpr int CommandCount = 4;
+    enum class Command {
+        Print,
+        PrinterSetup,
+        Reset,
+        Disclaim,
+        Update,
+        HelpContents,
+        Exit,
+        HelpSearch,
+        HelpHow,
+        WebHome,
+        WebFreeware,
+        WebSuggest,
+        MailSuggest,
+        MailSupport,
+        About,
+    };
+    static constexpr int CommandCount = 15;
 
     // A panel as designed: no saved inputs.
     explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
@@ -92,11 +112,28 @@ public:
     void mnuFilePrintClick();
     void MyPreview(report::ReportPrinter &printer);
 
+    // Commands of the menus and the tool bar (MainMenus.cpp).
+    void mnuFilePrinterSetupClick();
+    void mnuHelpContentsClick();
+    void mnuHelpSearchClick();
+    void mnuHelpHowClick();
+    void mnuInternetWebHomeClick();
+    void mnuInternetWebFreewareClick();
+    void mnuInternetWebSuggestClick();
+    void mnuInternetEmailSuggestClick();
+    void mnuInternetEmailSupportClick();
+    void ShowAbout();
+    void ShowDisclaim();
+    QMenu *popupMenu() const { return m_popup; }
+
     struct Controls {
         QWidget *toolBar = nullptr;
         QToolButton *btnPrint = nullptr;
+        QToolButton *btnPrinterSetup = nullptr;
         QToolButton *btnReset = nullptr;
+        QToolButton *btnDisclaim = nullptr;
         QToolButton *btnUpdate = nullptr;
+        QToolButton *btnHelp = nullptr;
         QToolButton *btnExit = nullptr;
 
         QWidget *panel = nullptr;
@@ -124,6 +161,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -134,6 +172,10 @@ private:
     void createPanel(QWidget *client);
     void createGrid(QWidget *client);
     void createActions();
+    void createMenus();
+    // A second menu item for a command under another caption: it follows the
+    // command's enabled state and triggers it.
+    QAction *aliasOf(Command command, const QString &caption);
     void createStatusBar();
     void createConnections();
     void createTabOrder();
@@ -158,6 +200,9 @@ private:
     TWebFileInfo *m_webFileInfo = nullptr;
     Controls m_controls;
     std::array<QAction *, CommandCount> m_actions{};
+    QMenu *m_popup = nullptr;
+    // The printer that printer setup configures when there is no chart.
+    std::unique_ptr<QPrinter> m_printer;
     // Focus moves made by the window itself are followed by a recalculation
     // of their own; the field left on the way does not recalculate too.
     bool m_windowMovesFocus = false;

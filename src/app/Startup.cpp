@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/HelpWindow.h"
+#include "app/ToolIcons.h"
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace corvale {
 
@@ -55,7 +59,7 @@ protected:
 private:
     void FormClose()
     {
-        // There is no help viewer of ours to tell to quit yet.
+        HelpQuit();
         SaveValuesAtExit(m_window, m_programDirectory);
     }
 
@@ -76,6 +80,18 @@ QString ProgramDirectory()
 QString HelpFileName()
 {
     return ProgramDirectory() + QStringLiteral("corvale.hlp");
+}
+
+QString SavedInputsDirectory(const QString &programDirectory)
+{
+    // Only a file really created tells: an administrator may write anywhere
+    // by the permission bits, yet not on a read-only file system.
+    QTemporaryFile probe(withSeparator(programDirectory) + QStringLiteral(".corvale-XXXXXX"));
+    if (probe.open())
+        return withSeparator(programDirectory);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return withSeparator(config);
 }
 
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
@@ -148,6 +164,8 @@ int RunProgram(CorvaleApplication &app)
 
     // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(build::ApplicationTitle));
+    CorvaleApplication::setWindowIcon(programIcon());
+    CorvaleApplication::setDesktopFileName(QStringLiteral("example.corvale.Corvale"));
 
     SingleInstance instance{QLatin1String(build::ApplicationTitle)};
     if (!instance.tryToRun()) {
@@ -155,7 +173,7 @@ int RunProgram(CorvaleApplication &app)
         return 0;
     }
 
-    const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
+    const std::unique_ptr<TfrmMain> window = StartUp(SavedInputsDirectory(ProgramDirectory()));
     ConnectMainWindow(app, instance, *window);
     // The preview window and the report form live from here to the end.
     const PrintForms printForms = CreatePrintForms(*window);

@@ -1,8 +1,10 @@
 #pragma once
 // How Corvale starts and ends. The program entry shows the splash window,
 // lets only one instance run, creates the main window and hands it the saved
-// inputs; closing the main window writes them back. The saved inputs live in
-// "Corvale.ini" beside the program, so each copy of the program keeps its own.
+// inputs; closing the main window closes help and writes them back. The saved
+// inputs live in "Corvale.ini" beside the program when its folder is writable,
+// so each portable copy keeps its own, and in the user's configuration folder
+// when the program is installed in a folder of the system.
 
 #include <QString>
 
@@ -23,6 +25,11 @@ class TQRPaymentChart;
 QString ProgramDirectory();
 // The help file in the program directory.
 QString HelpFileName();
+
+// Where "Corvale.ini" lives: the program directory when a file can be created
+// there, otherwise the user's configuration folder (created if missing). Ends
+// with a separator.
+QString SavedInputsDirectory(const QString &programDirectory);
 
 // Reads the saved inputs from programDirectory and builds the main window
 // around them, so its first recalculation uses them. Each stored number that
