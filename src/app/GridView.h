@@ -24,6 +24,8 @@ public:
 
     GridView(const SpreadGrid &grid, QWidget *parent);
 
+    const SpreadGrid &grid() const { return m_grid; }
+
     // Shown widths: the last column widens to fill the client width.
     int shownColumnWidth(int column) const;
     QRect cellRect(int column, int row) const;

@@ -1,15 +1,21 @@
 #include "app/Main.h"
 
 #include "app/EntryWidgets.h"
+#include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Hints.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
 #include "math/LoanMath.h"
+#include "print/ChartData.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 #include "spread/Builders.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
+#include "update/WUpdate.h"
+#include "update/WebFileInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -27,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace corvale {
 
@@ -85,10 +93,35 @@ struct CommandRow {
 // the action alone holds the enabled state. A row without a handler is
 // connected by the part of the program that owns the command.
 const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
-    {TfrmMain::Command::Print, "&Print", QKeySequence::UnknownKey, "Print ...", nullptr, "btnPrint", 5, &printIcon},
+    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, "btnPrint",
+     5, &printIcon},
+    {TfrmMain::Command::PrinterSetup, "Prin&t Setup...", QKeySequence::UnknownKey, " Printer Setup ...",
+     &TfrmMain::mnuFilePrinterSetupClick, "btnPrinterSetup", 31, &printerSetupIcon},
     {TfrmMain::Command::Reset, "&Reset", QKeySequence::UnknownKey, "Reset Default Values ...",
      &TfrmMain::btnResetClick, "btnReset", 57, &resetIcon},
-    {TfrmMain::Command::Exit, "E&xit", QKeySequence::UnknownKey, "Close {title}", &TfrmMain::btnExitClick, "btnExit", 584, &exitIcon},
+    {TfrmMain::Command::Disclaim, "&Disclaimer", QKeySequence::UnknownKey, " Disclaimer ...", &TfrmMain::ShowDisclaim,
+     "btnDisclaim", 83, &disclaimIcon},
+    {TfrmMain::Command::Update, "Check for &Updated Version ...", QKeySequence::UnknownKey,
+     " Check for Updated Version ...", &TfrmMain::ShowUpdate, "btnUpdate", 109, &updateIcon},
+    {TfrmMain::Command::HelpContents, "&Contents", QKeySequence::HelpContents, " Help ...",
+     &TfrmMain::mnuHelpContentsClick, "btnHelp", 135, &helpIcon},
+    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", &TfrmMain::btnExitClick, "btnExit", 584,
+     &exitIcon},
+    {TfrmMain::Command::HelpSearch, "&Search for Help On...", QKeySequence::UnknownKey, "",
+     &TfrmMain::mnuHelpSearchClick, nullptr, 0, nullptr},
+    {TfrmMain::Command::HelpHow, "&How to Use Help", QKeySequence::UnknownKey, "", &TfrmMain::mnuHelpHowClick, nullptr,
+     0, nullptr},
+    {TfrmMain::Command::WebHome, "&Home Page", QKeySequence::UnknownKey, "", &TfrmMain::mnuInternetWebHomeClick,
+     nullptr, 0, nullptr},
+    {TfrmMain::Command::WebFreeware, "Freeware Page", QKeySequence::UnknownKey, "",
+     &TfrmMain::mnuInternetWebFreewareClick, nullptr, 0, nullptr},
+    {TfrmMain::Command::WebSuggest, "&Suggestion Box", QKeySequence::UnknownKey, "",
+     &TfrmMain::mnuInternetWebSuggestClick, nullptr, 0, nullptr},
+    {TfrmMain::Command::MailSuggest, "&Send Suggestions", QKeySequence::UnknownKey, "",
+     &TfrmMain::mnuInternetEmailSuggestClick, nullptr, 0, nullptr},
+    {TfrmMain::Command::MailSupport, "Contact &Tech Support", QKeySequence::UnknownKey, "",
+     &TfrmMain::mnuInternetEmailSupportClick, nullptr, 0, nullptr},
+    {TfrmMain::Command::About, "&About...", QKeySequence::UnknownKey, "", &TfrmMain::ShowAbout, nullptr, 0, nullptr},
 }};
 
 QFont windowFont()
@@ -125,11 +158,16 @@ Control *placed(Control *control, const char *name, const QRect &place, const QS
     return control;
 }
 
-// A caption to the left of a field that ends at x.
-QLabel *fieldCaption(const QString &text, QWidget *parent, int fieldX, int fieldY, int width)
+// The caption to the left of a field, and its buddy. The caption is also the
+// field's accessible name: a combo box would otherwise be named by its text.
+QLabel *fieldCaption(const QString &text, QWidget *field, int width)
 {
-    return caption(text, parent, QRect(fieldX - 4 - width, fieldY, width, FieldHeight),
-                   Qt::AlignRight | Qt::AlignVCenter);
+    const QRect place = field->geometry();
+    QLabel *label = caption(text, field->parentWidget(), QRect(place.left() - 4 - width, place.top(), width, FieldHeight),
+                            Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(field);
+    field->setAccessibleName(text);
+    return label;
 }
 
 } // namespace
@@ -146,6 +184,7 @@ TfrmMain::TfrmMain(const LoanInputs &start, const QString &frequencyText, const 
 {
     createWidgets();
     createActions();
+    createMenus();
     createStatusBar();
     createConnections();
     createTabOrder();
@@ -193,11 +232,25 @@ void TfrmMain::createToolBar(QWidget *client)
         case Command::Print:
             m_controls.btnPrint = tool;
             break;
+        case Command::PrinterSetup:
+            m_controls.btnPrinterSetup = tool;
+            break;
         case Command::Reset:
             m_controls.btnReset = tool;
             break;
+        case Command::Disclaim:
+            m_controls.btnDisclaim = tool;
+            break;
+        case Command::Update:
+            m_controls.btnUpdate = tool;
+            break;
+        case Command::HelpContents:
+            m_controls.btnHelp = tool;
+            break;
         case Command::Exit:
             m_controls.btnExit = tool;
+            break;
+        default:
             break;
         }
     }
@@ -216,7 +269,7 @@ void TfrmMain::createPanel(QWidget *client)
 
     c.edtLoan = placed(new MoneyEdit(m_panel.loan(), panel), "edtLoan", QRect(60, 21, FieldWidth, FieldHeight),
                        QStringLiteral(" Enter the amount of the loan"));
-    fieldCaption(QStringLiteral("Loan"), panel, 60, 21, 54);
+    fieldCaption(QStringLiteral("Loan"), c.edtLoan, 54);
 
     c.cbFrequency = placed(new FrequencyBox(panel), "cbFrequency", QRect(60, 47, FieldWidth, FieldHeight));
     // The list offers every frequency but "Constant" (code 0).
@@ -224,16 +277,16 @@ void TfrmMain::createPanel(QWidget *client)
         c.cbFrequency->addItem(QString::fromLatin1(FrequencyLabel(code)));
     c.cbFrequency->setMaxVisibleItems(FrequencyCodeCount - 1);
     c.cbFrequency->showText(m_panel.frequencyText());
-    fieldCaption(QStringLiteral("Frequency"), panel, 60, 47, 54);
+    fieldCaption(QStringLiteral("Frequency"), c.cbFrequency, 54);
 
     c.edtTerm = placed(new NumericEdit(m_panel.term(), panel), "edtTerm", QRect(60, 73, FieldWidth, FieldHeight),
                        QStringLiteral("Enter the number of payment periods ..."));
-    c.lblPeriods = fieldCaption(QStringLiteral("Periods"), panel, 60, 73, 54);
+    c.lblPeriods = fieldCaption(QStringLiteral("Periods"), c.edtTerm, 54);
     setHint(c.lblPeriods, QStringLiteral("Periods are the number of payments you make at the selected frequency."));
 
     c.edtInterest = placed(new NumericEdit(m_panel.rate(), panel), "edtInterest",
                            QRect(60, 99, FieldWidth, FieldHeight), QStringLiteral(" Enter the interest rate"));
-    fieldCaption(QStringLiteral("Rate"), panel, 60, 99, 54);
+    fieldCaption(QStringLiteral("Rate"), c.edtInterest, 54);
 
     // Results: yellow, locked against typing and out of the tab order.
     const auto result = [](MoneyEdit *edit) {
@@ -245,15 +298,15 @@ void TfrmMain::createPanel(QWidget *client)
     c.edtPayment = result(placed(new MoneyEdit(m_panel.payment(), panel), "edtPayment",
                                  QRect(60, 125, FieldWidth, FieldHeight),
                                  QStringLiteral("Calculated Payment Amount")));
-    fieldCaption(QStringLiteral("Payment"), panel, 60, 125, 54);
+    fieldCaption(QStringLiteral("Payment"), c.edtPayment, 54);
     c.edtTotalPaid = result(placed(new MoneyEdit(m_panel.totalPaid(), panel), "edtTotalPaid",
                                    QRect(284, 125, WideFieldWidth, FieldHeight),
                                    QStringLiteral("Total Amount Paid (Payment * Term)")));
-    fieldCaption(QStringLiteral("Total Amount Paid"), panel, 284, 125, 100);
+    fieldCaption(QStringLiteral("Total Amount Paid"), c.edtTotalPaid, 100);
     c.edtInterestPaid = result(placed(new MoneyEdit(m_panel.interestPaid(), panel), "edtInterestPaid",
                                       QRect(496, 125, WideFieldWidth, FieldHeight),
                                       QStringLiteral("Total Interest Paid (Total Amount Paid - Loan Amount)")));
-    fieldCaption(QStringLiteral("Interest Paid"), panel, 496, 125, 90);
+    fieldCaption(QStringLiteral("Interest Paid"), c.edtInterestPaid, 90);
 
     c.rgCalculate = placed(new RadioGroup(QStringLiteral("Calculate:"),
                                           {QStringLiteral("PMT (P && I)"), QStringLiteral("Loans"),
@@ -268,6 +321,7 @@ void TfrmMain::createPanel(QWidget *client)
         auto *radio = placed(new RadioGroup(QString(), incrementCaptions(group), 3, panel), name,
                              QRect(left, 15, 150, 78), hint);
         radio->setItemIndex(m_panel.incrementItem(group));
+        radio->setAccessibleName(IncrementCaption(group));
         return radio;
     };
     c.rgLoan = incrementGroup(Increment::Loan, "rgLoan", LeftGroupX,
@@ -294,8 +348,10 @@ void TfrmMain::createPanel(QWidget *client)
 
 void TfrmMain::createGrid(QWidget *client)
 {
+    InstallGridAccessibility();
     m_controls.grdLS = placed(new GridView(m_panel.grid(), client), "grdLS",
                               QRect(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight), GridHints.at(0));
+    m_controls.grdLS->setAccessibleName(QStringLiteral("Spread table"));
 }
 
 void TfrmMain::createActions()
@@ -306,16 +362,27 @@ void TfrmMain::createActions()
         action->setStatusTip(QString::fromLatin1(row.hint).replace(QLatin1String("{title}"), title));
         if (row.shortcut != QKeySequence::UnknownKey)
             action->setShortcut(row.shortcut);
-        action->setIcon(row.icon());
+        if (row.icon)
+            action->setIcon(row.icon());
         if (row.handler)
             connect(action, &QAction::triggered, this, guard([this, handler = row.handler] { (this->*handler)(); }));
         addAction(action);
         m_actions.at(static_cast<std::size_t>(row.command)) = action;
     }
     action(Command::Print)->setEnabled(false);
-    m_controls.btnPrint->setDefaultAction(action(Command::Print));
-    m_controls.btnReset->setDefaultAction(action(Command::Reset));
-    m_controls.btnExit->setDefaultAction(action(Command::Exit));
+    for (const CommandRow &row : Commands) {
+        if (!row.button)
+            continue;
+        auto *tool = m_controls.toolBar->findChild<QToolButton *>(QLatin1String(row.button));
+        QAction *command = action(row.command);
+        tool->setDefaultAction(command);
+        // A screen reader says what the button does, as the status bar does.
+        QString name = command->statusTip().trimmed();
+        if (name.endsWith(QLatin1String(" ...")))
+            name.chop(4);
+        tool->setAccessibleName(name);
+        tool->setAccessibleDescription(command->statusTip());
+    }
 }
 
 void TfrmMain::createStatusBar()
@@ -384,6 +451,14 @@ void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
     setWindowTitle(QStringLiteral("%1, %2").arg(QLatin1String(build::ApplicationTitle),
                                                QLatin1String(build::Version)));
+    m_webFileInfo = new TWebFileInfo(this);
+    UseProgramSettings(*m_webFileInfo);
+    // Starting an update ends the program the way closing it does, so the
+    // inputs are kept.
+    m_webFileInfo->setTerminate([this] {
+        close();
+        QCoreApplication::exit(0);
+    });
     m_panel.loadInputs(start, frequencyText);
     m_failureHandler = InstallFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
     Guarded([this] { RecalculateSpread(this); });
@@ -606,6 +681,31 @@ void TfrmMain::FormActivate()
     target->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmMain::setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview)
+{
+    m_chart = chart;
+    m_preview = preview;
+    if (m_chart)
+        m_chart->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+}
+
+void TfrmMain::mnuFilePrintClick()
+{
+    if (!m_chart)
+        return;
+    // The print button takes no focus: a field still being typed into is
+    // taken as left, so the chart prints the inputs the user sees.
+    if (auto *edit = qobject_cast<NumberEdit *>(focusWidget()))
+        fieldLeft(edit);
+    m_chart->preview(ChartSnapshot(m_panel), this);
+}
+
+void TfrmMain::MyPreview(report::ReportPrinter &printer)
+{
+    if (m_preview)
+        m_preview->ShowModal(printer);
+}
+
 bool TfrmMain::event(QEvent *event)
 {
     bool handled = false;
@@ -653,6 +753,17 @@ void TfrmMain::focusWindowChanged(QWindow *window)
     const auto owner = std::find_if(windows.cbegin(), windows.cend(),
                                     [window](const QWidget *w) { return w->windowHandle() == window; });
     m_returnsFromWindow = owner == windows.cend() || !qobject_cast<const QMessageBox *>(*owner);
+}
+
+void TfrmMain::ShowUpdate()
+{
+    const QRect bounds = frameGeometry();
+    repaint();
+    const auto window = std::make_unique<TfrmUpdate>(*m_webFileInfo);
+    // Halves truncated towards zero: a larger window stands out on both sides.
+    window->move(bounds.left() + (bounds.width() - window->frameGeometry().width()) / 2,
+                 bounds.top() + (bounds.height() - window->frameGeometry().height()) / 2);
+    Dialogs::current().runWindow(*window);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

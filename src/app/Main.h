@@ -21,14 +21,24 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QContextMenuEvent;
+class QMenu;
+class QPrinter;
 class QLabel;
 class QToolButton;
 class QWindow;
 
 namespace corvale {
+
+namespace report {
+class ReportPrinter;
+}
+class TfrmPreview;
+class TQRPaymentChart;
 
 class FrequencyBox;
 class GridView;
@@ -36,6 +46,7 @@ class MoneyEdit;
 class NumberEdit;
 class NumericEdit;
 class RadioGroup;
+class TWebFileInfo;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -51,8 +62,24 @@ public:
     static const QString WelcomeText;
 
     // The window's commands; each is one row of the command table.
-    enum class Command { Print, Reset, Exit };
-    static constexpr int CommandCount = 3;
+    enum class Command {
+        Print,
+        PrinterSetup,
+        Reset,
+        Disclaim,
+        Update,
+        HelpContents,
+        Exit,
+        HelpSearch,
+        HelpHow,
+        WebHome,
+        WebFreeware,
+        WebSuggest,
+        MailSuggest,
+        MailSupport,
+        About,
+    };
+    static constexpr int CommandCount = 15;
 
     // A panel as designed: no saved inputs.
     explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
@@ -74,11 +101,38 @@ public:
     void grdLSClick();
     void grdLSMouseMove();
     void FormActivate();
+    // Opens the update wizard centred over the main window.
+    void ShowUpdate();
+    TWebFileInfo &WebFileInfo() { return *m_webFileInfo; }
+
+    // Printing: the report form and the preview window are made after this
+    // window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    void mnuFilePrintClick();
+    void MyPreview(report::ReportPrinter &printer);
+
+    // Commands of the menus and the tool bar (MainMenus.cpp).
+    void mnuFilePrinterSetupClick();
+    void mnuHelpContentsClick();
+    void mnuHelpSearchClick();
+    void mnuHelpHowClick();
+    void mnuInternetWebHomeClick();
+    void mnuInternetWebFreewareClick();
+    void mnuInternetWebSuggestClick();
+    void mnuInternetEmailSuggestClick();
+    void mnuInternetEmailSupportClick();
+    void ShowAbout();
+    void ShowDisclaim();
+    QMenu *popupMenu() const { return m_popup; }
 
     struct Controls {
         QWidget *toolBar = nullptr;
         QToolButton *btnPrint = nullptr;
+        QToolButton *btnPrinterSetup = nullptr;
         QToolButton *btnReset = nullptr;
+        QToolButton *btnDisclaim = nullptr;
+        QToolButton *btnUpdate = nullptr;
+        QToolButton *btnHelp = nullptr;
         QToolButton *btnExit = nullptr;
 
         QWidget *panel = nullptr;
@@ -106,6 +160,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -116,6 +171,10 @@ private:
     void createPanel(QWidget *client);
     void createGrid(QWidget *client);
     void createActions();
+    void createMenus();
+    // A second menu item for a command under another caption: it follows the
+    // command's enabled state and triggers it.
+    QAction *aliasOf(Command command, const QString &caption);
     void createStatusBar();
     void createConnections();
     void createTabOrder();
@@ -137,8 +196,12 @@ private:
 
     PanelModel m_panel;
     FailureHandlerToken m_failureHandler;
+    TWebFileInfo *m_webFileInfo = nullptr;
     Controls m_controls;
     std::array<QAction *, CommandCount> m_actions{};
+    QMenu *m_popup = nullptr;
+    // The printer that printer setup configures when there is no chart.
+    std::unique_ptr<QPrinter> m_printer;
     // Focus moves made by the window itself are followed by a recalculation
     // of their own; the field left on the way does not recalculate too.
     bool m_windowMovesFocus = false;
@@ -152,6 +215,9 @@ private:
     // another application.
     bool m_activatedOnce = false;
     bool m_returnsFromWindow = false;
+
+    TQRPaymentChart *m_chart = nullptr;
+    TfrmPreview *m_preview = nullptr;
 };
 
 } // namespace corvale

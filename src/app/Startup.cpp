@@ -1,11 +1,15 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/HelpWindow.h"
+#include "app/ToolIcons.h"
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
 #include "app/TerminationSignals.h"
 #include "config/BuildSettings.h"
+#include "print/Preview.h"
+#include "print/Qrchart.h"
 #include "spread/SavedInputs.h"
 #include "ui/Dialogs.h"
 #include "ui/Failures.h"
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace corvale {
 
@@ -53,7 +59,7 @@ protected:
 private:
     void FormClose()
     {
-        // There is no help viewer of ours to tell to quit yet.
+        HelpQuit();
         SaveValuesAtExit(m_window, m_programDirectory);
     }
 
@@ -76,6 +82,18 @@ QString HelpFileName()
     return ProgramDirectory() + QStringLiteral("corvale.hlp");
 }
 
+QString SavedInputsDirectory(const QString &programDirectory)
+{
+    // Only a file really created tells: an administrator may write anywhere
+    // by the permission bits, yet not on a read-only file system.
+    QTemporaryFile probe(withSeparator(programDirectory) + QStringLiteral(".corvale-XXXXXX"));
+    if (probe.open())
+        return withSeparator(programDirectory);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return withSeparator(config);
+}
+
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
 {
     const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
@@ -88,6 +106,20 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
         Dialogs::current().error(nullptr, message);
     new CloseWatcher(*window, withSeparator(programDirectory));
     return window;
+}
+
+PrintForms::PrintForms() = default;
+PrintForms::PrintForms(PrintForms &&) noexcept = default;
+PrintForms &PrintForms::operator=(PrintForms &&) noexcept = default;
+PrintForms::~PrintForms() = default;
+
+PrintForms CreatePrintForms(TfrmMain &window)
+{
+    PrintForms forms;
+    forms.frmPreview = std::make_unique<TfrmPreview>(&window);
+    forms.QRPaymentChart = std::make_unique<TQRPaymentChart>();
+    window.setPrintForms(forms.QRPaymentChart.get(), forms.frmPreview.get());
+    return forms;
 }
 
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
@@ -132,6 +164,8 @@ int RunProgram(CorvaleApplication &app)
 
     // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(build::ApplicationTitle));
+    CorvaleApplication::setWindowIcon(programIcon());
+    CorvaleApplication::setDesktopFileName(QStringLiteral("example.corvale.Corvale"));
 
     SingleInstance instance{QLatin1String(build::ApplicationTitle)};
     if (!instance.tryToRun()) {
@@ -139,8 +173,10 @@ int RunProgram(CorvaleApplication &app)
         return 0;
     }
 
-    const std::unique_ptr<TfrmMain> window = StartUp(ProgramDirectory());
+    const std::unique_ptr<TfrmMain> window = StartUp(SavedInputsDirectory(ProgramDirectory()));
     ConnectMainWindow(app, instance, *window);
+    // The preview window and the report form live from here to the end.
+    const PrintForms printForms = CreatePrintForms(*window);
 
     window->show();
     if (splash)

@@ -1,8 +1,10 @@
 #pragma once
 // How Corvale starts and ends. The program entry shows the splash window,
 // lets only one instance run, creates the main window and hands it the saved
-// inputs; closing the main window writes them back. The saved inputs live in
-// "Corvale.ini" beside the program, so each copy of the program keeps its own.
+// inputs; closing the main window closes help and writes them back. The saved
+// inputs live in "Corvale.ini" beside the program when its folder is writable,
+// so each portable copy keeps its own, and in the user's configuration folder
+// when the program is installed in a folder of the system.
 
 #include <QString>
 
@@ -16,11 +18,18 @@ namespace corvale {
 class CorvaleApplication;
 class SingleInstance;
 class TfrmMain;
+class TfrmPreview;
+class TQRPaymentChart;
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
 // The help file in the program directory.
 QString HelpFileName();
+
+// Where "Corvale.ini" lives: the program directory when a file can be created
+// there, otherwise the user's configuration folder (created if missing). Ends
+// with a separator.
+QString SavedInputsDirectory(const QString &programDirectory);
 
 // Reads the saved inputs from programDirectory and builds the main window
 // around them, so its first recalculation uses them. Each stored number that
@@ -28,6 +37,18 @@ QString HelpFileName();
 // not shown yet) and takes its default; start-up goes on. What the panel
 // shows is saved again when the window closes.
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
+
+// The print preview window and the report form, made after the main window
+// and hooked to its print command; they live until the program ends.
+struct PrintForms {
+    PrintForms();
+    PrintForms(PrintForms &&) noexcept;
+    PrintForms &operator=(PrintForms &&) noexcept;
+    ~PrintForms();
+    std::unique_ptr<TfrmPreview> frmPreview;
+    std::unique_ptr<TQRPaymentChart> QRPaymentChart;
+};
+PrintForms CreatePrintForms(TfrmMain &window);
 
 // Writes the window's inputs. When the file cannot be written, says so in an
 // error box naming the file and the reason and returns false; the caller

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -183,7 +185,12 @@ void TestMainWindow::moveMouseTo(QWidget *control, QPoint position)
 void TestMainWindow::startState()
 {
     QCOMPARE(m_window->windowTitle(), QString("Corvale, 1.7.03"));
-    QCOMPARE(m_window->size(), QSize(612, 434));
+    // The client area stays 612 x 434 below the menu bar.
+    const int menuHeight = m_window->menuBar()->height();
+    QVERIFY(menuHeight > 0);
+    QCOMPARE(m_window->size(), QSize(612, 434 + menuHeight));
+    QCOMPARE(m_window->centralWidget()->y(), menuHeight);
+    QCOMPARE(m_window->statusBar()->geometry().bottom(), 434 + menuHeight - 1);
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));

@@ -1,0 +1,149 @@
+#include "app/About.h"
+
+#include "app/InfoFrames.h"
+#include "app/Links.h"
+#include "app/ToolIcons.h"
+#include "config/BuildSettings.h"
+#include "ui/Failures.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace corvale {
+
+namespace {
+
+const QColor LegalGrey(0x80, 0x80, 0x80);
+
+QLabel *text(const QString &caption, QWidget *parent, const QRect &place,
+             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    return label;
+}
+
+} // namespace
+
+TURLLabel::TURLLabel(const QString &url, QWidget *parent)
+    : QLabel(url, parent)
+    , m_url(url)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(url);
+    setAccessibleDescription(QStringLiteral("Link"));
+    setHovered(false);
+}
+
+void TURLLabel::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, hovered ? Qt::red : Qt::blue);
+    setPalette(colours);
+}
+
+void TURLLabel::enterEvent(QEnterEvent *event)
+{
+    Guarded([this] { setHovered(true); });
+    QLabel::enterEvent(event);
+}
+
+void TURLLabel::leaveEvent(QEvent *event)
+{
+    Guarded([this] { setHovered(false); });
+    QLabel::leaveEvent(event);
+}
+
+void TURLLabel::mousePressEvent(QMouseEvent *event)
+{
+    Guarded([this] { OpenWebPage(m_url); });
+    event->accept();
+}
+
+void TURLLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Guarded([this] { OpenWebPage(m_url); });
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+const QString TAboutBox::Blurb = QStringLiteral(
+    "Harrowgate Software, LLC creates award-winning financial calculators for consumers, professionals and "
+    "corporations in the banking, real estate, mortgage and financial services industries.");
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setFont(InformationFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    createPanel();
+    createButton();
+}
+
+void TAboutBox::createPanel()
+{
+    m_panel = WhitePanel(this, QRect(5, 4, 350, 297));
+    QWidget *panel = m_panel;
+
+    auto *picture = new QLabel(panel);
+    picture->setObjectName(QStringLiteral("ProgramIcon"));
+    picture->setGeometry(11, 8, 327, 144);
+    picture->setPixmap(QIcon(productPicture()).pixmap(QSize(327, 144), devicePixelRatioF()));
+    picture->setAccessibleName(QStringLiteral("Corvale, loan calculator"));
+
+    text(QStringLiteral("Version:"), panel, QRect(11, 153, 45, 16));
+    auto *version = text(QString::fromLatin1(build::Version), panel, QRect(56, 153, 60, 16));
+    version->setObjectName(QStringLiteral("Version"));
+    text(QStringLiteral("Compile Date:"), panel, QRect(150, 153, 74, 16));
+    auto *date = text(QString::fromLatin1(build::CompileDate), panel, QRect(226, 153, 112, 16));
+    date->setObjectName(QStringLiteral("CompileDate"));
+
+    const QStringList legal{QStringLiteral("Copyright \u00a9 2000 Harrowgate Software, LLC."),
+                            QStringLiteral("Corvale is free to use and comes with no warranty.")};
+    for (int i = 0; i < legal.size(); ++i) {
+        auto *line = text(legal.at(i), panel, QRect(11, 172 + 15 * i, 327, 15));
+        QPalette grey = line->palette();
+        grey.setColor(QPalette::WindowText, LegalGrey);
+        line->setPalette(grey);
+    }
+
+    auto *blurb = text(Blurb, panel, QRect(11, 208, 327, 48), Qt::AlignCenter);
+    blurb->setWordWrap(true);
+
+    auto *discover = text(QStringLiteral("Discover more calculators at:"), panel, QRect(11, 262, 150, 18),
+                          Qt::AlignRight | Qt::AlignVCenter);
+    m_link = new TURLLabel(QString::fromLatin1(build::HomePage), panel);
+    m_link->setObjectName(QStringLiteral("URLLabel1"));
+    m_link->setGeometry(166, 262, 172, 18);
+    m_link->setToolTip(QStringLiteral(" Click to visit Harrowgate Software's website ..."));
+    discover->setBuddy(m_link);
+}
+
+void TAboutBox::createButton()
+{
+    m_ok = new QPushButton(QStringLiteral(" &OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setGeometry((ClientWidth - 75) / 2, 304, 75, 24);
+    m_ok->setToolTip(QStringLiteral("Close About Window"));
+    m_ok->setAccessibleDescription(m_ok->toolTip());
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    setWindowTitle(QStringLiteral(" About Corvale, %1").arg(QLatin1String(build::Version)));
+    QDialog::showEvent(event);
+}
+
+} // namespace corvale

@@ -1,0 +1,31 @@
+#include "print/ChartData.h"
+
+#include "spread/PanelModel.h"
+
+namespace corvale {
+
+ChartData ChartSnapshot(const PanelModel &panel)
+{
+    ChartData data;
+    data.mode = static_cast<int>(panel.mode());
+    data.loan = panel.loan().value();
+    data.interest = panel.rate().value();
+    data.term = panel.term().value();
+    data.payment = panel.payment().value();
+    data.totalPaid = panel.totalPaid().value();
+    data.interestPaid = panel.interestPaid().value();
+    data.frequencyText = panel.frequencyText();
+    data.loanIncrementText = panel.incrementText(Increment::Loan);
+    data.rateIncrementText = panel.incrementText(Increment::Rate);
+    data.paymentIncrementText = panel.incrementText(Increment::Payment);
+    const SpreadGrid &grid = panel.grid();
+    data.rowCount = grid.rowCount();
+    for (int row = 0; row < SpreadGrid::RowCount; ++row) {
+        for (int column = 0; column < SpreadGrid::ColumnCount; ++column)
+            data.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = grid.cell(column, row);
+    }
+    data.regional = panel.regionalSettings();
+    return data;
+}
+
+} // namespace corvale

@@ -1,0 +1,399 @@
+#include "print/Preview.h"
+
+#include "config/BuildSettings.h"
+#include "print/PageView.h"
+#include "print/PictureButton.h"
+#include "print/ReportPrinter.h"
+#include "ui/Dialogs.h"
+#include "ui/Failures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace corvale {
+
+using report::PictureButton;
+using Picture = PictureButton::Picture;
+
+namespace {
+
+QFont windowFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+// The hourglass for as long as it lives, however the work ends.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+TfrmPreview::TfrmPreview(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Print Preview - Corvale"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+    createPanel();
+    createPageView();
+    createConnections();
+}
+
+TfrmPreview::~TfrmPreview() = default;
+
+void TfrmPreview::createPanel()
+{
+    Controls &c = m_controls;
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setFixedHeight(PanelHeight);
+    c.Panel1 = panel;
+
+    c.Label1 = new QLabel(QStringLiteral("Page 1 of 1"), panel);
+    c.Label1->setObjectName(QStringLiteral("Label1"));
+    c.Label1->setFont(windowFont(true));
+    c.Label1->setGeometry(15, 8, 80, 14);
+
+    const auto button = [panel](const char *name, Picture picture, const QString &caption, const QString &hint,
+                                const QRect &place) {
+        auto *b = new PictureButton(picture, caption, panel);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(place);
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+        return b;
+    };
+    c.bbPrev = button("bbPrev", Picture::Previous, QString(), QStringLiteral("Display previous page"),
+                      QRect(99, 3, 33, 25));
+    c.bbNext = button("bbNext", Picture::Next, QString(), QStringLiteral("Display next page"), QRect(133, 3, 33, 25));
+    c.bbZoomOut = button("bbZoomOut", Picture::ZoomOut, QStringLiteral(" Zoom &Out"),
+                         QStringLiteral("Displays full page in window"), QRect(177, 3, 81, 25));
+    c.bbZoom100 = button("bbZoom100", Picture::Zoom100, QStringLiteral(" &100%"),
+                         QStringLiteral("Displays page at actual size"), QRect(259, 3, 81, 25));
+    c.bbZoomIn = button("bbZoomIn", Picture::ZoomIn, QStringLiteral(" Zoom &In"),
+                        QStringLiteral("Fits width of page into window"), QRect(341, 3, 81, 25));
+    c.bbSavePdf = button("bbSavePdf", Picture::SavePdf, QStringLiteral(" Save P&DF"),
+                         QStringLiteral("Save the chart as a PDF file"), QRect(433, 3, 81, 25));
+    c.bbSetup = button("bbSetup", Picture::Setup, QStringLiteral(" &Setup"), QStringLiteral(" Printer Setup ..."),
+                       QRect(0, 3, 66, 25));
+    c.bbPrint = button("bbPrint", Picture::Print, QStringLiteral(" &Print"), QStringLiteral("Print the document"),
+                       QRect(0, 3, 66, 25));
+    c.bbClose = button("bbClose", Picture::Close, QStringLiteral(" &Close"), QStringLiteral("Close Print Preview"),
+                       QRect(0, 3, 66, 25));
+    c.bbPrev->setEnabled(false);
+    // Enter presses the focused button, as on any dialog; none is the default.
+    for (QPushButton *b : panel->findChildren<QPushButton *>())
+        b->setAutoDefault(true);
+}
+
+void TfrmPreview::createPageView()
+{
+    m_controls.QRPreview1 = new report::PageView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_controls.Panel1);
+    layout->addWidget(m_controls.QRPreview1, 1);
+}
+
+void TfrmPreview::createConnections()
+{
+    const Controls &c = m_controls;
+    const auto on = [this](PictureButton *b, void (TfrmPreview::*handler)()) {
+        connect(b, &QPushButton::clicked, this, guard([this, handler] { (this->*handler)(); }));
+    };
+    on(c.bbPrev, &TfrmPreview::bbPrevClick);
+    on(c.bbNext, &TfrmPreview::bbNextClick);
+    on(c.bbZoomOut, &TfrmPreview::bbZoomOutClick);
+    on(c.bbZoom100, &TfrmPreview::bbZoom100Click);
+    on(c.bbZoomIn, &TfrmPreview::bbZoomInClick);
+    on(c.bbSavePdf, &TfrmPreview::bbSavePdfClick);
+    on(c.bbSetup, &TfrmPreview::bbSetupClick);
+    on(c.bbPrint, &TfrmPreview::bbPrintClick);
+    on(c.bbClose, &TfrmPreview::bbCloseClick);
+}
+
+void TfrmPreview::ShowModal(report::ReportPrinter &printer)
+{
+    attach(&printer);
+    exec();
+    attach(nullptr);
+}
+
+void TfrmPreview::attach(report::ReportPrinter *printer)
+{
+    m_printer = printer;
+    m_controls.QRPreview1->setPages(printer ? &printer->pages() : nullptr);
+}
+
+void TfrmPreview::showEvent(QShowEvent *event)
+{
+    Guarded([this] { FormShow(); });
+    QDialog::showEvent(event);
+    // Application-wide, so the window sees keys before its focused control.
+    qApp->installEventFilter(this);
+}
+
+void TfrmPreview::FormShow()
+{
+    Controls &c = m_controls;
+    setWindowTitle(QStringLiteral("Print Preview - %1, %2")
+                       .arg(QLatin1String(build::ApplicationTitle), QLatin1String(build::Version)));
+    c.QRPreview1->setZoom(100);
+    showPageLabel();
+    c.bbNext->setEnabled(c.QRPreview1->pageCount() > 1);
+    c.bbZoom100->setEnabled(false);
+    c.bbZoomIn->setEnabled(true);
+    c.bbZoomOut->setEnabled(true);
+    // A first guess, made exact once the frame is known (FormActivate).
+    if (const QScreen *s = screen(); s && !s->availableGeometry().isEmpty())
+        setGeometry(s->availableGeometry());
+    m_sizePending = true;
+}
+
+void TfrmPreview::FormActivate()
+{
+    const QScreen *s = screen();
+    const QRect work = s ? s->availableGeometry() : QRect();
+    if (work.isEmpty()) {
+        showMaximized();
+    } else {
+        // The work area holds the whole frame, title bar included.
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        setGeometry(work.marginsRemoved(margins));
+    }
+    placeRightButtons();
+}
+
+bool TfrmPreview::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && m_sizePending) {
+        m_sizePending = false;
+        Guarded([this] { FormActivate(); });
+    }
+    return handled;
+}
+
+void TfrmPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeRightButtons();
+}
+
+void TfrmPreview::placeRightButtons()
+{
+    const Controls &c = m_controls;
+    const int w = width();
+    c.bbClose->move(w - 76, 3);
+    c.bbPrint->move(w - 144, 3);
+    c.bbSetup->move(w - 212, 3);
+}
+
+void TfrmPreview::showPageLabel()
+{
+    const report::PageView *view = m_controls.QRPreview1;
+    m_controls.Label1->setText(QStringLiteral("Page %1 of %2").arg(view->pageNumber()).arg(view->pageCount()));
+}
+
+void TfrmPreview::goToPage(int page)
+{
+    Controls &c = m_controls;
+    c.QRPreview1->setPageNumber(page);
+    showPageLabel();
+    const int current = c.QRPreview1->pageNumber();
+    c.bbPrev->setEnabled(current > 1);
+    c.bbNext->setEnabled(current < c.QRPreview1->pageCount());
+}
+
+void TfrmPreview::bbPrevClick()
+{
+    const Controls &c = m_controls;
+    if (c.QRPreview1->pageNumber() > 1)
+        c.QRPreview1->setPageNumber(c.QRPreview1->pageNumber() - 1);
+    showPageLabel();
+    c.bbNext->setEnabled(true);
+    if (c.QRPreview1->pageNumber() == 1)
+        c.bbPrev->setEnabled(false);
+}
+
+void TfrmPreview::bbNextClick()
+{
+    const Controls &c = m_controls;
+    if (c.QRPreview1->pageNumber() < c.QRPreview1->pageCount())
+        c.QRPreview1->setPageNumber(c.QRPreview1->pageNumber() + 1);
+    showPageLabel();
+    c.bbPrev->setEnabled(true);
+    if (c.QRPreview1->pageNumber() == c.QRPreview1->pageCount())
+        c.bbNext->setEnabled(false);
+}
+
+void TfrmPreview::zoomed(PictureButton *clicked)
+{
+    const Controls &c = m_controls;
+    for (PictureButton *b : {c.bbZoomOut, c.bbZoom100, c.bbZoomIn})
+        b->setEnabled(b != clicked);
+}
+
+void TfrmPreview::bbZoomOutClick()
+{
+    m_controls.QRPreview1->zoomToFit();
+    zoomed(m_controls.bbZoomOut);
+}
+
+void TfrmPreview::bbZoom100Click()
+{
+    m_controls.QRPreview1->setZoom(100);
+    zoomed(m_controls.bbZoom100);
+}
+
+void TfrmPreview::bbZoomInClick()
+{
+    m_controls.QRPreview1->zoomToWidth();
+    zoomed(m_controls.bbZoomIn);
+}
+
+void TfrmPreview::bbSavePdfClick()
+{
+    if (!m_printer)
+        return;
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString proposed = documents.filePath(QStringLiteral("Payment Chart.pdf"));
+    QString fileName = Dialogs::current().saveFileName(this, QStringLiteral("Save the chart as a PDF file"), proposed,
+                                                       QStringLiteral("PDF files (*.pdf)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        fileName += QStringLiteral(".pdf");
+        // The dialog confirmed the name typed, not this one.
+        if (QFileInfo::exists(fileName)
+            && !Dialogs::current().question(this, QStringLiteral("Save the chart as a PDF file"),
+                                            QStringLiteral("%1 already exists.\rDo you want to replace it?")
+                                                .arg(QDir::toNativeSeparators(fileName))))
+            return;
+    }
+    try {
+        const BusyCursor busy;
+        m_printer->writePdf(fileName);
+    } catch (const report::PrintError &failure) {
+        Dialogs::current().error(this, QString::fromStdString(failure.what()));
+    }
+}
+
+void TfrmPreview::bbSetupClick()
+{
+    if (!m_printer)
+        return;
+    QPrintDialog dialog(&m_printer->printer(), this);
+    dialog.exec();
+}
+
+void TfrmPreview::bbPrintClick()
+{
+    if (!m_printer)
+        return;
+    bool printed = false;
+    {
+        const BusyCursor busy;
+        printed = m_printer->print(this);
+    }
+    if (printed)
+        close();
+}
+
+void TfrmPreview::bbCloseClick()
+{
+    close();
+}
+
+void TfrmPreview::done(int result)
+{
+    Guarded([this] { FormClose(); });
+    qApp->removeEventFilter(this);
+    QDialog::done(result);
+}
+
+void TfrmPreview::FormClose()
+{
+    Controls &c = m_controls;
+    c.QRPreview1->setPageNumber(1);
+    c.bbPrev->setEnabled(false);
+    c.QRPreview1->setHorizontalPosition(0);
+    c.QRPreview1->setVerticalPosition(0);
+}
+
+bool TfrmPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        || static_cast<QWidget *>(watched)->window() != this)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    bool handled = false;
+    Guarded([&] { handled = FormKeyDown(key->key(), key->modifiers()); });
+    return handled;
+}
+
+bool TfrmPreview::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Controls &c = m_controls;
+    const bool ctrlOnly = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    report::PageView *view = c.QRPreview1;
+    switch (key) {
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const bool toEnd = key == Qt::Key_End || (key == Qt::Key_PageDown && ctrlOnly);
+        const bool toStart = key == Qt::Key_Home || (key == Qt::Key_PageUp && ctrlOnly);
+        if (toEnd) {
+            if (c.bbNext->isEnabled())
+                goToPage(view->pageCount());
+        } else if (toStart) {
+            if (c.bbPrev->isEnabled())
+                goToPage(1);
+        } else if (key == Qt::Key_PageDown) {
+            if (c.bbNext->isEnabled())
+                bbNextClick();
+        } else if (c.bbPrev->isEnabled()) {
+            bbPrevClick();
+        }
+        return true;
+    }
+    case Qt::Key_Left:
+        view->setHorizontalPosition(view->horizontalPosition() - ScrollStep);
+        return true;
+    case Qt::Key_Right:
+        view->setHorizontalPosition(view->horizontalPosition() + ScrollStep);
+        return true;
+    case Qt::Key_Up:
+        view->setVerticalPosition(view->verticalPosition() - ScrollStep);
+        return true;
+    case Qt::Key_Down:
+        view->setVerticalPosition(view->verticalPosition() + ScrollStep);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace corvale

@@ -1,0 +1,89 @@
+#pragma once
+// TfrmPreview: the print preview. Shown modally once per print command with
+// the pages the engine's printer holds; it pages and zooms through them,
+// prints them (closing only when printing succeeded), lets the user choose a
+// printer, and saves them as PDF. It never regenerates a page. A print
+// failure leaves the window open and goes to the application's failure
+// handler through HandFailure.
+
+#include <QDialog>
+
+class QLabel;
+
+namespace corvale::report {
+class PageView;
+class PictureButton;
+class ReportPrinter;
+} // namespace corvale::report
+
+namespace corvale {
+
+class TfrmPreview final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmPreview)
+public:
+    static constexpr int PanelHeight = 30;
+    static constexpr int ScrollStep = 50;
+
+    explicit TfrmPreview(QWidget *parent = nullptr);
+    ~TfrmPreview() override;
+
+    // Shows the printer's stored pages modally; returns when the window closes.
+    void ShowModal(report::ReportPrinter &printer);
+    // The same pages without the modal loop (show() follows).
+    void attach(report::ReportPrinter *printer);
+
+    void bbPrevClick();
+    void bbNextClick();
+    void bbZoomOutClick();
+    void bbZoom100Click();
+    void bbZoomInClick();
+    void bbSavePdfClick();
+    void bbSetupClick();
+    void bbPrintClick();
+    void bbCloseClick();
+
+    struct Controls {
+        QWidget *Panel1 = nullptr;
+        QLabel *Label1 = nullptr;
+        report::PictureButton *bbPrev = nullptr;
+        report::PictureButton *bbNext = nullptr;
+        report::PictureButton *bbZoomOut = nullptr;
+        report::PictureButton *bbZoom100 = nullptr;
+        report::PictureButton *bbZoomIn = nullptr;
+        report::PictureButton *bbSavePdf = nullptr;
+        report::PictureButton *bbSetup = nullptr;
+        report::PictureButton *bbPrint = nullptr;
+        report::PictureButton *bbClose = nullptr;
+        report::PageView *QRPreview1 = nullptr;
+    };
+    const Controls &controls() const { return m_controls; }
+
+    void done(int result) override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createPanel();
+    void createPageView();
+    void createConnections();
+
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void placeRightButtons();
+    void showPageLabel();
+    void goToPage(int page);
+    void zoomed(report::PictureButton *clicked);
+
+    Controls m_controls;
+    report::ReportPrinter *m_printer = nullptr;
+    bool m_sizePending = false;
+};
+
+} // namespace corvale

@@ -1,0 +1,236 @@
+#include "print/Qrchart.h"
+
+#include "config/BuildSettings.h"
+#include "spread/NumberText.h"
+
+#include <QPrinter>
+
+namespace corvale {
+
+using report::ReportBand;
+
+const QString TQRPaymentChart::Caption = QStringLiteral("Payment Chart");
+
+namespace {
+
+const QColor Silver(192, 192, 192);
+// Captions are drawn in the window-text colour of a light desktop; paper is
+// white whatever the desktop theme.
+const QColor WindowText(Qt::black);
+
+QFont arial(int height, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(height);
+    font.setBold(bold);
+    return font;
+}
+
+QFont reportFont()
+{
+    return arial(11);
+}
+
+QString applicationTitle()
+{
+    return QLatin1String(build::ApplicationTitle) + QStringLiteral(", ") + QLatin1String(build::Version);
+}
+
+QString money(double value, const RegionalSettings &rs)
+{
+    return CurrencyText(value, 2, 10, rs);
+}
+
+QString plain(double value, const RegionalSettings &rs)
+{
+    return GeneralText(value, 15, rs);
+}
+
+constexpr std::array<double, SpreadGrid::ColumnCount> BoxLeft{45, 136, 222, 308, 394, 480, 566, 652};
+constexpr std::array<double, SpreadGrid::ColumnCount> BoxWidth{90, 85, 85, 85, 85, 85, 85, 86};
+constexpr std::array<double, SpreadGrid::ColumnCount> LabelLeft{49, 137, 223, 309, 396, 482, 568, 654};
+
+} // namespace
+
+TQRPaymentChart::TQRPaymentChart()
+{
+    createSettings();
+    createTitle();
+    createPageHeader();
+    createDetail();
+    createPageFooter();
+}
+
+void TQRPaymentChart::createSettings()
+{
+    Rep.settings.title = QStringLiteral("of Results");
+    Rep.settings.portrait = true;
+    Rep.settings.leftMargin = 0;
+    Rep.settings.topMargin = 48;
+    Rep.settings.bottomMargin = 48;
+    Rep.settings.titleBeforeHeader = true;
+    Rep.beforePrint = [this] { RepBeforePrint(); };
+    Rep.needData = [this](bool &moreData) { RepNeedData(moreData); };
+}
+
+void TQRPaymentChart::createTitle()
+{
+    ReportBand &Title = Rep.addBand(ReportBand::Kind::Title, 128);
+    Title.beforePrint = [this](ReportBand &band, bool &printBand) { TitleBeforePrint(band, printBand); };
+    lblTitle = &Title.addLabel(QRectF(45, 80, 520, 32), Qt::AlignLeft, false, arial(27, true), Qt::black,
+                               QStringLiteral("Chart of Monthly Payments"));
+    Title.addLine(QRectF(45, 124, 695, 4), Qt::black); // QRShape3
+}
+
+void TQRPaymentChart::createPageHeader()
+{
+    ReportBand &PageHeader = Rep.addBand(ReportBand::Kind::PageHeader, 129);
+    PageHeader.beforePrint = [this](ReportBand &band, bool &printBand) { PageHeaderBeforePrint(band, printBand); };
+    const auto caption = [&PageHeader](double rightEdge, double top, const QString &text = QString()) {
+        return &PageHeader.addLabel(QRectF(rightEdge, top, 0, 16), Qt::AlignRight, true, arial(13), WindowText, text);
+    };
+    const auto value = [&PageHeader](double left, double top) {
+        return &PageHeader.addLabel(QRectF(left, top, 0, 16), Qt::AlignLeft, true, arial(13, true), Qt::black);
+    };
+    lbl1 = caption(199, 17);
+    lbl2 = caption(199, 38);
+    lbl3 = caption(199, 58);
+    lblOne = value(204, 17);
+    lblTwo = value(204, 38);
+    lblThree = value(204, 58);
+    caption(568, 17, QStringLiteral("Payment Frequency:"));   // QRLabel2
+    lblPeriods = value(573, 17);
+    caption(568, 38, QStringLiteral("Total Interest Paid:")); // QRLabel3
+    lblInterestPaid = value(573, 38);
+    caption(568, 58, QStringLiteral("Total Amount Paid:"));   // QRLabel1
+    lblTotalPaid = value(573, 58);
+    PageHeader.addLine(QRectF(45, 94, 695, 4), Qt::black); // QRShape4
+    lblX = &PageHeader.addLabel(QRectF(64, 104, 300, 14), Qt::AlignHCenter, false, reportFont(), Qt::black,
+                                QStringLiteral("X Incremented by Z"));
+    lblY = &PageHeader.addLabel(QRectF(424, 104, 300, 14), Qt::AlignHCenter, false, reportFont(), Qt::black,
+                                QStringLiteral("X Incremented by Z"));
+}
+
+void TQRPaymentChart::createDetail()
+{
+    ReportBand &Detail = Rep.addBand(ReportBand::Kind::Detail, 24);
+    for (std::size_t c = 0; c < BoxLeft.size(); ++c)
+        Detail.addBox(QRectF(BoxLeft[c], 0, BoxWidth[c], 22), Silver);
+    for (std::size_t c = 0; c < LabelLeft.size(); ++c)
+        lblColumn[c] = &Detail.addLabel(QRectF(LabelLeft[c], 4, 82, 15), Qt::AlignHCenter, false, reportFont(),
+                                        Qt::black);
+}
+
+void TQRPaymentChart::createPageFooter()
+{
+    ReportBand &PageFooter = Rep.addBand(ReportBand::Kind::PageFooter, 75);
+    PageFooter.addLine(QRectF(45, 2, 695, 4), Qt::black); // QRShape2
+    lblApplicationTitle = &PageFooter.addLabel(QRectF(45, 4, 0, 14), Qt::AlignLeft, true, reportFont(), Qt::black);
+    PageFooter.addDateTime(QRectF(292, 4, 200, 14), Qt::AlignHCenter, reportFont(), Qt::black,
+                           QStringLiteral("Printed at "), Rep); // QRSysData1
+    lblURL = &PageFooter.addLabel(QRectF(740 - 118, 4, 118, 14), Qt::AlignRight, false, reportFont(), Qt::black);
+    PageFooter.addLabel(QRectF(45, 33, 695, 14), Qt::AlignLeft, false, reportFont(), Qt::black, // QRLabel34
+                        QStringLiteral("NOTE:  While effort was made to ensure the accuracy of these calculations, "
+                                       "there is NO WARRANTY, expressed or implied, for the accuracy or"));
+    PageFooter.addLabel(QRectF(45, 47, 692, 14), Qt::AlignLeft, false, reportFont(), Qt::black, // QRLabel36
+                        QStringLiteral("applicability of this information to your particular financial situation.  "
+                                       "Please consult your own qualified advisor before making financial "
+                                       "decisions."));
+}
+
+bool TQRPaymentChart::preview(const ChartData &data, QWidget *parent)
+{
+    setData(data);
+    QRPrinter.progressCaption = QStringLiteral("Preparing Page");
+    QRPrinter.previewCaption = QStringLiteral("Preview of Page");
+    return QRPrinter.preview(Rep, parent);
+}
+
+report::PageStore TQRPaymentChart::generate(const ChartData &data, QSizeF paperSize)
+{
+    setData(data);
+    return Rep.generate(paperSize).value_or(report::PageStore{});
+}
+
+void TQRPaymentChart::RepBeforePrint()
+{
+    lblURL->setText(QLatin1String(build::HomePage));
+    lblApplicationTitle->setText(applicationTitle());
+    ReportRow = 0;
+}
+
+void TQRPaymentChart::TitleBeforePrint(ReportBand &, bool &)
+{
+    static const std::array<QString, 4> Titles{
+        QStringLiteral("Chart of Payments"), QStringLiteral("Chart of Loan Amounts"),
+        QStringLiteral("Chart of Interest Rates"), QStringLiteral("Chart of Terms in Periods")};
+    if (m_data.mode >= 0 && m_data.mode < static_cast<int>(Titles.size()))
+        lblTitle->setText(Titles[static_cast<std::size_t>(m_data.mode)]);
+}
+
+void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
+{
+    const ChartData &d = m_data;
+    const RegionalSettings &rs = d.regional;
+    struct Pair {
+        QString caption;
+        QString value;
+    };
+    const Pair loan{QStringLiteral("Loan Amount:"), money(d.loan, rs)};
+    const Pair rate{QStringLiteral("Interest Rate:"), plain(d.interest, rs) + u'%'};
+    const Pair term{QStringLiteral("Term:"), plain(d.term, rs) + QStringLiteral(" periods")};
+    const Pair payment{QStringLiteral("Payment:"), money(d.payment, rs)};
+    const QString loans = QStringLiteral("Loan Amounts incremented by ") + d.loanIncrementText;
+    const QString rates = QStringLiteral("Interest Rates incremented by ") + d.rateIncrementText;
+    const QString payments = QStringLiteral("Payment Amounts incremented by ") + d.paymentIncrementText;
+
+    struct Layout {
+        const Pair *one;
+        const Pair *two;
+        const Pair *three;
+        const QString *x;
+        const QString *y;
+    };
+    const std::array<Layout, 4> layouts{Layout{&loan, &rate, &term, &loans, &rates},
+                                        Layout{&term, &rate, &payment, &payments, &rates},
+                                        Layout{&loan, &payment, &term, &loans, &payments},
+                                        Layout{&loan, &rate, &payment, &loans, &payments}};
+    if (d.mode < 0 || d.mode >= static_cast<int>(layouts.size()))
+        return;
+    const Layout &l = layouts[static_cast<std::size_t>(d.mode)];
+    lbl1->setText(l.one->caption);
+    lblOne->setText(l.one->value);
+    lbl2->setText(l.two->caption);
+    lblTwo->setText(l.two->value);
+    lbl3->setText(l.three->caption);
+    lblThree->setText(l.three->value);
+    lblX->setText(*l.x);
+    lblY->setText(*l.y);
+    lblInterestPaid->setText(money(d.interestPaid, rs));
+    lblTotalPaid->setText(money(d.totalPaid, rs));
+    lblPeriods->setText(d.frequencyText);
+}
+
+void TQRPaymentChart::RepNeedData(bool &moreData)
+{
+    if (ReportRow < m_data.rowCount && ReportRow < SpreadGrid::RowCount) {
+        const auto &row = m_data.cells[static_cast<std::size_t>(ReportRow)];
+        for (std::size_t c = 0; c < row.size(); ++c)
+            lblColumn[c]->setText(row[c]);
+        ++ReportRow;
+        moreData = true;
+    } else {
+        moreData = false;
+    }
+}
+
+void WriteChartPdf(const ChartData &data, const QString &fileName, const std::function<QString()> &dateTime)
+{
+    TQRPaymentChart chart;
+    chart.Rep.dateTimeText = dateTime;
+    QPrinter printer(QPrinter::HighResolution);
+    const report::PageStore pages = chart.generate(data, report::PaperSize(printer));
+    report::WritePdf(pages, fileName, chart.Rep.settings.title);
+}
+
+} // namespace corvale

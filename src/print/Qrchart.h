@@ -1,0 +1,82 @@
+#pragma once
+// TQRPaymentChart: the grid printed as a one-page chart. The report
+// definition Rep lays out a title, a page header with the inputs and results,
+// twelve detail rows of eight ruled boxes (the grid's rows, header row first)
+// and a footer; its handlers fill the labels from a ChartData snapshot while
+// the engine generates the page. QRPrinter keeps the generated page for the
+// preview and prints it from there.
+
+#include "print/ChartData.h"
+#include "print/ReportEngine.h"
+#include "print/ReportPrinter.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QWidget;
+
+namespace corvale {
+
+class TQRPaymentChart final {
+public:
+    static const QString Caption; // "Payment Chart": the host is never shown
+
+    TQRPaymentChart();
+    TQRPaymentChart(const TQRPaymentChart &) = delete;
+    TQRPaymentChart &operator=(const TQRPaymentChart &) = delete;
+
+    report::Report Rep;
+    report::ReportPrinter QRPrinter;
+
+    // What the next generation prints.
+    void setData(const ChartData &data) { m_data = data; }
+    const ChartData &data() const { return m_data; }
+
+    // The print command after its snapshot: generates the page under the
+    // progress window and hands it to the preview hook. False when cancelled.
+    bool preview(const ChartData &data, QWidget *parent = nullptr);
+    // Generates the page alone, without progress window or hook.
+    report::PageStore generate(const ChartData &data, QSizeF paperSize);
+
+    void RepBeforePrint();
+    void TitleBeforePrint(report::ReportBand &band, bool &printBand);
+    void PageHeaderBeforePrint(report::ReportBand &band, bool &printBand);
+    void RepNeedData(bool &moreData);
+
+    int ReportRow = 0;
+
+    report::ReportLabel *lblTitle = nullptr;
+    report::ReportLabel *lbl1 = nullptr;
+    report::ReportLabel *lbl2 = nullptr;
+    report::ReportLabel *lbl3 = nullptr;
+    report::ReportLabel *lblOne = nullptr;
+    report::ReportLabel *lblTwo = nullptr;
+    report::ReportLabel *lblThree = nullptr;
+    report::ReportLabel *lblPeriods = nullptr;
+    report::ReportLabel *lblInterestPaid = nullptr;
+    report::ReportLabel *lblTotalPaid = nullptr;
+    report::ReportLabel *lblX = nullptr;
+    report::ReportLabel *lblY = nullptr;
+    std::array<report::ReportLabel *, SpreadGrid::ColumnCount> lblColumn{};
+    report::ReportLabel *lblApplicationTitle = nullptr;
+    report::ReportLabel *lblURL = nullptr;
+
+private:
+    void createSettings();
+    void createTitle();
+    void createPageHeader();
+    void createDetail();
+    void createPageFooter();
+
+    ChartData m_data;
+};
+
+// The chart for data as a one-page PDF on the default printer's paper,
+// replacing fileName only once written. dateTime stands in for the clock
+// when set. Throws report::PrintError naming the file when it cannot.
+void WriteChartPdf(const ChartData &data, const QString &fileName,
+                   const std::function<QString()> &dateTime = {});
+
+} // namespace corvale

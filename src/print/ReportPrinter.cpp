@@ -1,0 +1,142 @@
+#include "print/ReportPrinter.h"
+
+#include "print/ProgressWindow.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace corvale::report {
+
+namespace {
+
+constexpr double PointsPerInch = 72.0;
+
+QString fileProblem(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+} // namespace
+
+QSizeF PaperSize(const QPrinter &printer)
+{
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Point);
+    return paper.size() * (UnitsPerInch / PointsPerInch);
+}
+
+bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &pages, GenerationMonitor *monitor)
+{
+    const double scale = device.logicalDpiX() / UnitsPerInch;
+    const double scaleY = device.logicalDpiY() / UnitsPerInch;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        if (monitor && !monitor->carryOn())
+            return false;
+        if (index > 0 && !device.newPage())
+            throw PrintError("A new page could not be started.");
+        painter.save();
+        painter.scale(scale, scaleY);
+        ReplayPage(painter, pages[index]);
+        painter.restore();
+    }
+    return true;
+}
+
+void WritePdf(const PageStore &pages, const QString &fileName, const QString &title)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PrintError(fileProblem(fileName, file.errorString()).toStdString());
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Corvale"));
+        const QSizeF size = pages.empty() ? QSizeF(816, 1056) : pages.front().size;
+        writer.setPageLayout(QPageLayout(QPageSize(size * (PointsPerInch / UnitsPerInch), QPageSize::Point),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw PrintError(fileProblem(fileName, QStringLiteral("the PDF writer did not start")).toStdString());
+        PaintPages(painter, writer, pages);
+        if (!painter.end())
+            throw PrintError(fileProblem(fileName, QStringLiteral("the PDF writer failed")).toStdString());
+    }
+    if (!file.commit())
+        throw PrintError(fileProblem(fileName, file.errorString()).toStdString());
+}
+
+ReportPrinter::ReportPrinter() = default;
+ReportPrinter::~ReportPrinter() = default;
+
+QPrinter &ReportPrinter::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Positions are measured from the paper's edge on every device.
+        m_printer->setFullPage(true);
+    }
+    return *m_printer;
+}
+
+void ReportPrinter::setPages(PageStore pages, const QString &title)
+{
+    m_pages = std::move(pages);
+    m_title = title;
+}
+
+bool ReportPrinter::preview(Report &report, QWidget *parent)
+{
+    QPrinter &device = printer();
+    device.setPageOrientation(report.settings.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    std::optional<PageStore> pages;
+    {
+        ProgressWindow progress(progressCaption, QStringLiteral("Preparing report ") + report.settings.title,
+                                progressDelay, parent);
+        pages = report.generate(PaperSize(device), &progress);
+    }
+    if (!pages)
+        return false;
+    setPages(std::move(*pages), report.settings.title);
+    // The stored pages go however the preview ends.
+    struct Discard {
+        ReportPrinter &printer;
+        ~Discard() { printer.setPages({}, QString()); }
+    } discard{*this};
+    if (onPreview)
+        onPreview(*this);
+    return true;
+}
+
+bool ReportPrinter::print(QWidget *parent)
+{
+    QPrinter &device = printer();
+    device.setDocName(m_title);
+    ProgressWindow progress(progressCaption, QStringLiteral("Printing report ") + m_title, progressDelay, parent);
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        const QString target = device.outputFileName().isEmpty()
+                                   ? QStringLiteral("The printer \"%1\" cannot print.").arg(device.printerName())
+                                   : fileProblem(device.outputFileName(), QStringLiteral("printing did not start"));
+        throw PrintError(target.toStdString());
+    }
+    if (!PaintPages(painter, device, m_pages, &progress)) {
+        device.abort();
+        painter.end();
+        return false;
+    }
+    if (!painter.end())
+        throw PrintError("The printer did not finish the job.");
+    return true;
+}
+
+void ReportPrinter::writePdf(const QString &fileName) const
+{
+    WritePdf(m_pages, fileName, m_title);
+}
+
+} // namespace corvale::report

@@ -1,0 +1,81 @@
+#pragma once
+// The report engine's printer object: it generates a report into its page
+// store under the progress window, hands the stored pages to the preview
+// hook, and prints them, or writes them as PDF, by replaying each stored page
+// at the device's resolution. Printing never regenerates.
+
+#include "print/ReportEngine.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace corvale::report {
+
+// The print system refused a job (no valid printer, an output file that
+// cannot be written, a page that cannot be started).
+class PrintError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The size of the printer's paper in report units.
+QSizeF PaperSize(const QPrinter &printer);
+
+// Replays each page on its own sheet of an open painter's device. A monitor
+// that stops the work leaves the rest out; returns false then.
+bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &pages,
+                GenerationMonitor *monitor = nullptr);
+
+// Writes the pages as a PDF document, replacing fileName only once the whole
+// document is written. Throws PrintError naming the file when it cannot.
+void WritePdf(const PageStore &pages, const QString &fileName, const QString &title);
+
+class ReportPrinter final {
+public:
+    using PreviewHook = std::function<void(ReportPrinter &printer)>;
+
+    ReportPrinter();
+    ReportPrinter(const ReportPrinter &) = delete;
+    ReportPrinter &operator=(const ReportPrinter &) = delete;
+    ~ReportPrinter();
+
+    // Made on first use: making one asks the print system for its printers.
+    QPrinter &printer();
+
+    QString progressCaption = QStringLiteral("Preparing Page");
+    QString previewCaption = QStringLiteral("Preview of Page");
+    int progressDelay = 300; // ms before the progress window shows
+    PreviewHook onPreview;
+
+    // Applies the report's orientation to the printer, generates every page
+    // under the progress window ("Preparing report <title>") and, unless
+    // the user cancelled there, calls the preview hook. The pages are
+    // discarded when the hook returns. False when cancelled.
+    bool preview(Report &report, QWidget *parent = nullptr);
+
+    const PageStore &pages() const { return m_pages; }
+    QString title() const { return m_title; }
+    void setPages(PageStore pages, const QString &title);
+
+    // Prints every stored page once under the progress window ("Printing
+    // report <title>"), as a job named after the report title. False when
+    // the user cancelled; throws PrintError when the print system fails.
+    bool print(QWidget *parent = nullptr);
+    // The stored pages as a PDF document (WritePdf).
+    void writePdf(const QString &fileName) const;
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    PageStore m_pages;
+    QString m_title;
+};
+
+} // namespace corvale::report

@@ -1,0 +1,144 @@
+#include "app/Application.h"
+#include "app/GridAccessible.h"
+#include "app/GridView.h"
+#include "app/Main.h"
+#include "app/PanelControls.h"
+#include "spread/SpreadGrid.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace corvale;
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void gridReportsItsCells();
+    void mainWindowNames_data();
+    void mainWindowNames();
+    void everyControlHasAName();
+};
+
+void TestAccessibility::gridReportsItsCells()
+{
+    InstallGridAccessibility();
+    SpreadGrid grid;
+    grid.CleanGrid(0);
+    grid.setCell(4, 6, QStringLiteral("$811.61"));
+    grid.setCell(4, 0, QStringLiteral("8.750%"));
+    grid.setCell(0, 6, QStringLiteral("$100,000"));
+    QWidget window;
+    GridView view(grid, &window);
+    view.resize(612, 232);
+    window.show();
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), SpreadGrid::RowCount);
+    QCOMPARE(cells->columnCount(), SpreadGrid::ColumnCount);
+    QCOMPARE(table->childCount(), SpreadGrid::RowCount * SpreadGrid::ColumnCount);
+
+    QAccessibleInterface *centre = cells->cellAt(6, 4);
+    QVERIFY(centre);
+    QCOMPARE(centre->text(QAccessible::Name), QStringLiteral("$811.61"));
+    QCOMPARE(centre->role(), QAccessible::Cell);
+    QVERIFY(centre->state().selected);
+    QCOMPARE(centre->parent(), table);
+    QCOMPARE(table->indexOfChild(centre), 6 * SpreadGrid::ColumnCount + 4);
+    QCOMPARE(table->child(6 * SpreadGrid::ColumnCount + 4), centre);
+    QAccessibleTableCellInterface *place = centre->tableCellInterface();
+    QVERIFY(place);
+    QCOMPARE(place->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("8.750%"));
+    QCOMPARE(place->rowHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("$100,000"));
+    QCOMPARE(cells->cellAt(0, 4)->role(), QAccessible::ColumnHeader);
+    QVERIFY(!cells->cellAt(6, 3)->state().selected);
+    QCOMPARE(table->childAt(centre->rect().center().x(), centre->rect().center().y()), centre);
+
+    // A cell written later reads the new text.
+    grid.setCell(4, 6, QStringLiteral("$900.00"));
+    QCOMPARE(centre->text(QAccessible::Name), QStringLiteral("$900.00"));
+}
+
+void TestAccessibility::mainWindowNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    // The fields are named by the captions that are their buddies.
+    QTest::newRow("loan") << QStringLiteral("edtLoan") << QStringLiteral("Loan") << QString();
+    // A combo box is named by its text; its caption comes as its label.
+    QTest::newRow("frequency") << QStringLiteral("cbFrequency") << QStringLiteral("Monthly 12") << QString();
+    QTest::newRow("periods") << QStringLiteral("edtTerm") << QStringLiteral("Periods") << QString();
+    QTest::newRow("rate") << QStringLiteral("edtInterest") << QStringLiteral("Rate") << QString();
+    QTest::newRow("payment") << QStringLiteral("edtPayment") << QStringLiteral("Payment") << QString();
+    QTest::newRow("total paid") << QStringLiteral("edtTotalPaid") << QStringLiteral("Total Amount Paid") << QString();
+    QTest::newRow("interest paid") << QStringLiteral("edtInterestPaid") << QStringLiteral("Interest Paid") << QString();
+    QTest::newRow("loan increments") << QStringLiteral("rgLoan") << QStringLiteral("Increment Loan Amounts By")
+                                     << QString();
+    QTest::newRow("grid") << QStringLiteral("grdLS") << QStringLiteral("Spread table") << QString();
+    // Tool buttons carry their hints as descriptions.
+    QTest::newRow("print button") << QStringLiteral("btnPrint") << QStringLiteral("Print")
+                                  << QStringLiteral("Print ...");
+    QTest::newRow("update button") << QStringLiteral("btnUpdate") << QStringLiteral("Check for Updated Version")
+                                   << QStringLiteral(" Check for Updated Version ...");
+    QTest::newRow("exit button") << QStringLiteral("btnExit") << QStringLiteral("Close Corvale")
+                                 << QStringLiteral("Close Corvale");
+}
+
+void TestAccessibility::mainWindowNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    TfrmMain window(RegionalSettings::englishUnitedStates());
+    window.show();
+    auto *widget = window.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (!description.isEmpty())
+        QCOMPARE(accessible->text(QAccessible::Description), description);
+    if (control.startsWith(QLatin1String("edt")) || control.startsWith(QLatin1String("cb"))) {
+        // The caption is the field's label for a screen reader.
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name),
+                 QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("frequency") ? QStringLiteral("Frequency")
+                                                                                             : name);
+    }
+}
+
+void TestAccessibility::everyControlHasAName()
+{
+    TfrmMain window(RegionalSettings::englishUnitedStates());
+    window.show();
+    QStringList unnamed;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
+                             || qobject_cast<QComboBox *>(widget) || qobject_cast<GridView *>(widget)
+                             || qobject_cast<RadioGroup *>(widget);
+        // The combo box's own line edit speaks for the box.
+        if (!control || !widget->isVisibleTo(&window) || qobject_cast<QComboBox *>(widget->parentWidget()))
+            continue;
+        if (QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.append(widget->objectName() + u':' + QLatin1String(widget->metaObject()->className()));
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+int main(int argc, char *argv[])
+{
+    CorvaleApplication app(argc, argv);
+    TestAccessibility test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_accessibility.moc"

@@ -1,0 +1,403 @@
+#include "app/Application.h"
+#include "app/HelpWindow.h"
+#include "app/InfoWindows.h"
+#include "app/Main.h"
+#include "app/PanelControls.h"
+#include "app/Startup.h"
+#include "config/BuildSettings.h"
+#include "math/LoanMath.h"
+#include "RecordingDialogs.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using corvale::test::RecordingDialogs;
+using namespace corvale;
+
+namespace {
+
+// A menu as text: captions joined by "|", "-" for separators, submenus in
+// brackets; a disabled item ends in "(off)".
+QString layout(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items.append(QStringLiteral("-"));
+        else if (action->menu())
+            items.append(action->text() + QStringLiteral(" [") + layout(action->menu()) + u']');
+        else
+            items.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral("(off)")));
+    }
+    return items.join(u'|');
+}
+
+QAction *item(const QMenu *menu, const QString &path)
+{
+    const QString first = path.section(u'/', 0, 0);
+    for (QAction *action : menu->actions()) {
+        if (action->text() != first)
+            continue;
+        if (!path.contains(u'/'))
+            return action;
+        return action->menu() ? item(action->menu(), path.section(u'/', 1)) : nullptr;
+    }
+    return nullptr;
+}
+
+// Records what the desktop is asked to open, scheme by scheme.
+class UrlRecorder final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// Runs `inspect` on the modal window once its loop runs, then closes it.
+void whileModal(const std::function<void(QDialog &)> &inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no modal window");
+        inspect(*dialog);
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void mainMenu();
+    void popupMenu_data();
+    void popupMenu();
+    void toolBar();
+    void printControlsFollowPrintingState();
+    void mailCommandsOpenMailOnly_data();
+    void mailCommandsOpenMailOnly();
+    void webCommands_data();
+    void webCommands();
+    void f1OpensHelpContentsAnywhere_data();
+    void f1OpensHelpContentsAnywhere();
+    void helpMenuCommands();
+    void aboutIsFreshAndCentredOverTheMovedWindow();
+    void disclaimerButton();
+    void printerSetupIsModal();
+    void closingTheProgramClosesHelp();
+
+private:
+    QMenu *menu(const QString &title) const;
+
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+void TestCommands::init()
+{
+    m_dialogs = RecordingDialogs();
+    Dialogs::install(&m_dialogs);
+    m_window = std::make_unique<TfrmMain>(RegionalSettings::englishUnitedStates());
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestCommands::cleanup()
+{
+    HelpQuit();
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Dialogs::install(nullptr);
+}
+
+QMenu *TestCommands::menu(const QString &title) const
+{
+    for (QAction *action : m_window->menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+void TestCommands::mainMenu()
+{
+    QStringList titles;
+    for (const QAction *action : m_window->menuBar()->actions())
+        titles.append(action->text());
+    QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Internet"), QStringLiteral("&Help")}));
+
+    m_window->panel().DisallowPrinting();
+    QCOMPARE(layout(menu(QStringLiteral("&File"))), QStringLiteral("Prin&t Setup...|&Print(off)|-|E&xit"));
+    QCOMPARE(layout(menu(QStringLiteral("&Internet"))),
+             QStringLiteral("&Harrowgate on the Web [&Home Page|Freeware Page|-|&Suggestion Box]|"
+                            "Contact Harrowgate by &Email [&Send Suggestions|Contact &Tech Support]|-|"
+                            "Check for &Updated Version ..."));
+    QCOMPARE(layout(menu(QStringLiteral("&Help"))),
+             QStringLiteral("&Contents|-|&Search for Help On...|&How to Use Help|-|"
+                            "Contact Tech Support by &Email [%1]|-|Check for &Updated Version ...|-|&About...")
+                 .arg(QLatin1String(build::SupportMail)));
+    QCOMPARE(item(menu(QStringLiteral("&Help")), QStringLiteral("&Contents"))->shortcut(), QKeySequence(Qt::Key_F1));
+    // No item carries a check mark.
+    for (const QAction *action : m_window->findChildren<QAction *>())
+        QVERIFY2(!action->isCheckable(), qPrintable(action->text()));
+}
+
+void TestCommands::popupMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the grid") << QStringLiteral("grdLS");
+    QTest::newRow("the panel") << QStringLiteral("Panel");
+    QTest::newRow("a radio group") << QStringLiteral("rgLoan");
+    QTest::newRow("the tool bar") << QStringLiteral("ToolBar");
+}
+
+void TestCommands::popupMenu()
+{
+    QFETCH(QString, control);
+    auto *target = m_window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QMenu *popup = m_window->popupMenu();
+    QCOMPARE(layout(popup), QStringLiteral("&Print Preview|&About...|-|E&xit"));
+
+    const QPoint at = target->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &click);
+    QTRY_VERIFY(popup->isVisible());
+    popup->close();
+}
+
+void TestCommands::toolBar()
+{
+    struct Button {
+        const char *name;
+        int left;
+        const char *hint;
+    };
+    const QList<Button> buttons{{"btnPrint", 5, "Print ..."},
+                                {"btnPrinterSetup", 31, " Printer Setup ..."},
+                                {"btnReset", 57, "Reset Default Values ..."},
+                                {"btnDisclaim", 83, " Disclaimer ..."},
+                                {"btnUpdate", 109, " Check for Updated Version ..."},
+                                {"btnHelp", 135, " Help ..."},
+                                {"btnExit", 584, "Close Corvale"}};
+    for (const Button &expected : buttons) {
+        const auto *button = m_window->findChild<QToolButton *>(QLatin1String(expected.name));
+        QVERIFY2(button, expected.name);
+        QCOMPARE(button->geometry(), QRect(expected.left, 3, 26, 26));
+        QVERIFY(button->autoRaise());
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->defaultAction()->statusTip(), QLatin1String(expected.hint));
+        QCOMPARE(button->accessibleDescription(), QLatin1String(expected.hint));
+    }
+}
+
+void TestCommands::printControlsFollowPrintingState()
+{
+    QToolButton *button = m_window->controls().btnPrint;
+    QAction *menuItem = item(menu(QStringLiteral("&File")), QStringLiteral("&Print"));
+    QAction *popupItem = item(m_window->popupMenu(), QStringLiteral("&Print Preview"));
+    const auto state = [&] {
+        return QList<bool>{button->isEnabled(), menuItem->isEnabled(), popupItem->isEnabled()};
+    };
+    const QList<bool> allOn{true, true, true};
+    const QList<bool> allOff{false, false, false};
+    QCOMPARE(state(), allOn);
+
+    // A failed recalculation turns printing off; the next one that completes, on.
+    m_window->AppOnException(ArithmeticError(ArithmeticErrorKind::Overflow, "test"));
+    QCOMPARE(state(), allOff);
+    m_window->RecalculateSpread(m_window.get());
+    QCOMPARE(state(), allOn);
+
+    m_window->panel().DisallowPrinting();
+    QCOMPARE(state(), allOff);
+    m_window->panel().AllowPrinting();
+    QCOMPARE(state(), allOn);
+}
+
+void TestCommands::mailCommandsOpenMailOnly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Internet, Send Suggestions")
+        << QStringLiteral("&Internet/Contact Harrowgate by &Email/&Send Suggestions")
+        << QString::fromLatin1(build::SuggestionMail);
+    QTest::newRow("Internet, Contact Tech Support")
+        << QStringLiteral("&Internet/Contact Harrowgate by &Email/Contact &Tech Support")
+        << QString::fromLatin1(build::SupportMail);
+    QTest::newRow("Help, the support address")
+        << QStringLiteral("&Help/Contact Tech Support by &Email/") + QLatin1String(build::SupportMail)
+        << QString::fromLatin1(build::SupportMail);
+}
+
+void TestCommands::mailCommandsOpenMailOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, address);
+    // The desktop's own hand-off, with every scheme caught.
+    Dialogs::install(nullptr);
+    UrlRecorder mail;
+    UrlRecorder web;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "open");
+
+    QAction *command = item(menu(path.section(u'/', 0, 0)), path.section(u'/', 1));
+    QVERIFY(command);
+    command->trigger();
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:") + address)});
+    QVERIFY(web.urls.isEmpty());
+}
+
+void TestCommands::webCommands_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("opens");
+    const QString web = QStringLiteral("Harrowgate on the Web/");
+    QTest::newRow("home") << web + QStringLiteral("&Home Page") << QString::fromLatin1(build::HomePage) << true;
+    QTest::newRow("freeware") << web + QStringLiteral("Freeware Page") << QString::fromLatin1(build::FreewarePage)
+                              << true;
+    QTest::newRow("suggestions") << web + QStringLiteral("&Suggestion Box")
+                                 << QString::fromLatin1(build::SuggestionPage) << true;
+    QTest::newRow("no browser beeps") << web + QStringLiteral("&Home Page") << QString::fromLatin1(build::HomePage)
+                                      << false;
+    QTest::newRow("mail failing is silent") << QStringLiteral("Contact Harrowgate by &Email/&Send Suggestions")
+                                            << QStringLiteral("mailto:") + QLatin1String(build::SuggestionMail)
+                                            << false;
+}
+
+void TestCommands::webCommands()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, page);
+    QFETCH(bool, opens);
+    m_dialogs.openSucceeds = opens;
+    QAction *command = item(menu(QStringLiteral("&Internet")), path.replace(QLatin1String("Harrowgate on the Web"),
+                                                                            QLatin1String("&Harrowgate on the Web")));
+    QVERIFY(command);
+    command->trigger();
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl(page)});
+    const bool webPage = !page.startsWith(QLatin1String("mailto:"));
+    QCOMPARE(m_dialogs.beeps, !opens && webPage ? 1 : 0);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestCommands::f1OpensHelpContentsAnywhere_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("loan field") << QStringLiteral("edtLoan");
+    QTest::newRow("frequency box") << QStringLiteral("cbFrequency");
+    QTest::newRow("grid") << QStringLiteral("grdLS");
+}
+
+void TestCommands::f1OpensHelpContentsAnywhere()
+{
+    QFETCH(QString, control);
+    auto *target = m_window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    THelpWindow *help = HelpWindow();
+    if (!help)
+        QFAIL("F1 opened no help window");
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->browser()->source().fileName(), THelpWindow::ContentsPage);
+}
+
+void TestCommands::helpMenuCommands()
+{
+    QMenu *help = menu(QStringLiteral("&Help"));
+    item(help, QStringLiteral("&How to Use Help"))->trigger();
+    THelpWindow *window = HelpWindow();
+    if (!window)
+        QFAIL("no help window");
+    QCOMPARE(window->browser()->source().fileName(), THelpWindow::HowToUseHelpPage);
+    item(help, QStringLiteral("&Search for Help On..."))->trigger();
+    QCOMPARE(HelpWindow(), window);
+    QCOMPARE(window->tabs()->currentIndex(), 1);
+    m_window->controls().btnHelp->click();
+    QCOMPARE(window->browser()->source().fileName(), THelpWindow::ContentsPage);
+}
+
+void TestCommands::aboutIsFreshAndCentredOverTheMovedWindow()
+{
+    QList<QPointer<QDialog>> opened;
+    for (const QPoint place : {QPoint(20, 40), QPoint(350, 260)}) {
+        m_window->move(place);
+        QTest::qWait(1);
+        whileModal([&](QDialog &dialog) {
+            opened.append(&dialog);
+            QCOMPARE(dialog.windowTitle(), QStringLiteral(" About Corvale, 1.7.03"));
+            QCOMPARE(dialog.frameGeometry().topLeft(),
+                     CentredOver(m_window->frameGeometry(), dialog.frameGeometry().size()));
+        });
+        item(m_window->popupMenu(), QStringLiteral("&About..."))->trigger();
+    }
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened.at(0).isNull());
+    QVERIFY(opened.at(1).isNull());
+}
+
+void TestCommands::disclaimerButton()
+{
+    QString title;
+    whileModal([&](QDialog &dialog) { title = dialog.windowTitle(); });
+    m_window->controls().btnDisclaim->click();
+    QCOMPARE(title, QStringLiteral("Disclaimer"));
+}
+
+void TestCommands::printerSetupIsModal()
+{
+    bool printDialog = false;
+    whileModal([&](QDialog &dialog) { printDialog = qobject_cast<QPrintDialog *>(&dialog) && dialog.isModal(); });
+    m_window->controls().btnPrinterSetup->click();
+    QVERIFY(printDialog);
+}
+
+void TestCommands::closingTheProgramClosesHelp()
+{
+    QTemporaryDir folder;
+    const std::unique_ptr<TfrmMain> window = StartUp(folder.path());
+    window->show();
+    window->action(TfrmMain::Command::HelpContents)->trigger();
+    QPointer<THelpWindow> help = HelpWindow();
+    QVERIFY(help);
+    window->action(TfrmMain::Command::Exit)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(help.isNull());
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Corvale.ini"))));
+}
+
+int main(int argc, char *argv[])
+{
+    CorvaleApplication app(argc, argv);
+    TestCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commands.moc"

@@ -1,0 +1,283 @@
+#include "app/About.h"
+#include "app/Application.h"
+#include "app/Disclaim.h"
+#include "app/HelpWindow.h"
+#include "app/InfoWindows.h"
+#include "config/BuildSettings.h"
+#include "RecordingDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <functional>
+
+using corvale::test::RecordingDialogs;
+using namespace corvale;
+
+namespace {
+
+// Runs `inspect` on the modal window once its loop runs, then closes it.
+void whileModal(const std::function<void(QDialog &)> &inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no modal window");
+        inspect(*dialog);
+        dialog->accept();
+    });
+}
+
+QString labelText(const QObject &window, const char *name)
+{
+    const auto *label = window.findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+}
+
+THelpWindow &openHelp()
+{
+    THelpWindow *help = HelpWindow();
+    if (!help)
+        qFatal("no help window");
+    return *help;
+}
+
+QColor ink(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestInfoWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void centredOver_data();
+    void centredOver();
+    void eachOpeningIsAFreshCentredModalWindow();
+    void aboutBox();
+    void aboutLink_data();
+    void aboutLink();
+    void disclaimer();
+    void helpSearchFindsAPageByAWordOfItsText_data();
+    void helpSearchFindsAPageByAWordOfItsText();
+    void helpCommandsShareOneWindowThatQuitCloses();
+
+private:
+    RecordingDialogs m_dialogs;
+};
+
+void TestInfoWindows::init()
+{
+    m_dialogs = RecordingDialogs();
+    Dialogs::install(&m_dialogs);
+}
+
+void TestInfoWindows::cleanup()
+{
+    HelpQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Dialogs::install(nullptr);
+}
+
+void TestInfoWindows::centredOver_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("smaller window") << QRect(100, 50, 620, 480) << QSize(358, 331) << QPoint(231, 124);
+    QTest::newRow("odd differences truncate") << QRect(0, 0, 101, 101) << QSize(50, 50) << QPoint(25, 25);
+    // -51 / 2 is -25 towards zero, not -26.
+    QTest::newRow("larger window stands out on both sides")
+        << QRect(10, 20, 100, 100) << QSize(151, 151) << QPoint(-15, -5);
+}
+
+void TestInfoWindows::centredOver()
+{
+    QFETCH(QRect, main);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredOver(main, size), expected);
+}
+
+void TestInfoWindows::eachOpeningIsAFreshCentredModalWindow()
+{
+    QWidget main;
+    main.setFixedSize(612, 434);
+    main.show();
+    QList<QPointer<QDialog>> opened;
+    for (const QPoint place : {QPoint(40, 30), QPoint(300, 200)}) {
+        main.move(place);
+        QTest::qWait(1);
+        whileModal([&](QDialog &dialog) {
+            opened.append(&dialog);
+            QVERIFY(dialog.isModal());
+            QVERIFY(!dialog.parent());
+            QCOMPARE(dialog.frameGeometry().topLeft(),
+                     CentredOver(main.frameGeometry(), dialog.frameGeometry().size()));
+        });
+        ShowInformationWindow<TAboutBox>(&main);
+    }
+    QCOMPARE(opened.size(), 2);
+    // Each was released when it closed, so the second was a new instance.
+    QVERIFY(opened.at(0).isNull());
+    QVERIFY(opened.at(1).isNull());
+}
+
+void TestInfoWindows::aboutBox()
+{
+    TAboutBox about;
+    about.show();
+    QCOMPARE(about.windowTitle(), QStringLiteral(" About Corvale, 1.7.03"));
+    QCOMPARE(about.size(), QSize(TAboutBox::ClientWidth, TAboutBox::ClientHeight));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(labelText(about, "Version"), QStringLiteral("1.7.03"));
+    QCOMPARE(labelText(about, "CompileDate"), QLatin1String(build::CompileDate));
+    QStringList texts;
+    for (const QLabel *label : about.findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY(texts.contains(TAboutBox::Blurb));
+    QVERIFY(texts.contains(QStringLiteral("Discover more calculators at:")));
+    QCOMPARE(about.link()->text(), QLatin1String(build::HomePage));
+    QCOMPARE(about.link()->toolTip(), QStringLiteral(" Click to visit Harrowgate Software's website ..."));
+    QCOMPARE(about.okButton()->text(), QStringLiteral(" &OK"));
+    QCOMPARE(about.okButton()->toolTip(), QStringLiteral("Close About Window"));
+    QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
+    QTest::mouseClick(about.okButton(), Qt::LeftButton);
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+    QVERIFY(!about.isVisible());
+}
+
+void TestInfoWindows::aboutLink_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("browser opens the page") << true << 0;
+    QTest::newRow("no browser: a beep") << false << 1;
+}
+
+void TestInfoWindows::aboutLink()
+{
+    QFETCH(bool, opens);
+    QFETCH(int, beeps);
+    m_dialogs.openSucceeds = opens;
+    TAboutBox about;
+    about.show();
+    TURLLabel *link = about.link();
+    QVERIFY(link->font().underline());
+    QCOMPARE(ink(link), QColor(Qt::blue));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(link, &enter);
+    QCOMPARE(ink(link), QColor(Qt::red));
+    QVERIFY(link->font().underline());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(link, &leave);
+    QCOMPARE(ink(link), QColor(Qt::blue));
+
+    QTest::mousePress(link, Qt::LeftButton);
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl(QLatin1String(build::HomePage))});
+    QCOMPARE(m_dialogs.beeps, beeps);
+}
+
+void TestInfoWindows::disclaimer()
+{
+    TfrmDisclaim disclaim;
+    disclaim.show();
+    QCOMPARE(disclaim.windowTitle(), QStringLiteral("Disclaimer"));
+    QCOMPARE(disclaim.size(), QSize(TfrmDisclaim::ClientWidth, TfrmDisclaim::ClientHeight));
+    QCOMPARE(disclaim.minimumSize(), disclaim.maximumSize());
+    QStringList texts;
+    for (const QLabel *label : disclaim.findChildren<QLabel *>())
+        texts.append(label->text());
+    QCOMPARE(texts, (QStringList{
+                        QStringLiteral("NOTE:  While effort was made to ensure the accuracy of these calculations,"),
+                        QStringLiteral("there is  NO WARRANTY,  expressed or implied, for the accuracy or "
+                                       "applicability of this information to your particular financial question."),
+                        QStringLiteral("Please consult your own financial advisor before making any financial "
+                                       "decision.")}));
+    QCOMPARE(ink(disclaim.warranty()), QColor(Qt::red));
+    QVERIFY(disclaim.warranty()->font().bold());
+    QCOMPARE(disclaim.okButton()->toolTip(), QStringLiteral("Close Disclaimer window."));
+    disclaim.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&disclaim));
+    QTest::keyClick(&disclaim, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(!disclaim.isVisible());
+}
+
+void TestInfoWindows::helpSearchFindsAPageByAWordOfItsText_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("best");
+    QTest::newRow("a word") << QStringLiteral("compounded") << QStringLiteral("rates.html");
+    QTest::newRow("a word beginning") << QStringLiteral("semi") << QStringLiteral("rates.html");
+    QTest::newRow("no page has it") << QStringLiteral("xylophone") << QString();
+    QTest::newRow("two words") << QStringLiteral("yellow cross") << QStringLiteral("table.html");
+    QTest::newRow("beginnings of two words") << QStringLiteral("config fold") << QStringLiteral("saved.html");
+    QTest::newRow("the solver") << QStringLiteral("csv") << QStringLiteral("solver.html");
+}
+
+void TestInfoWindows::helpSearchFindsAPageByAWordOfItsText()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, best);
+    HelpSearch();
+    THelpWindow *help = &openHelp();
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->tabs()->currentIndex(), 1);
+    QTest::keyClicks(help->searchField(), query);
+    QTest::keyClick(help->searchField(), Qt::Key_Return);
+    if (best.isEmpty()) {
+        QCOMPARE(help->results()->count(), 1);
+        const QListWidgetItem *none = help->results()->item(0);
+        QCOMPARE(none ? none->flags() : Qt::ItemIsEnabled, Qt::NoItemFlags);
+        return;
+    }
+    QVERIFY(help->results()->count() >= 1);
+    QCOMPARE(help->browser()->source().fileName(), best);
+    QVERIFY(help->browser()->toPlainText().contains(query.section(u' ', 0, 0), Qt::CaseInsensitive));
+}
+
+void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
+{
+    HelpContents();
+    THelpWindow &help = openHelp();
+    const QPointer<THelpWindow> watch = &help;
+    QVERIFY(help.isVisible());
+    QCOMPARE(help.browser()->source().fileName(), THelpWindow::ContentsPage);
+    QCOMPARE(help.browser()->documentTitle(), QStringLiteral("Corvale Help"));
+    // The contents list names every page; choosing one shows it.
+    QListWidget *contents = help.contents();
+    QCOMPARE(contents->count(), 10);
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualItemRect(contents->item(2)).center());
+    QCOMPARE(help.browser()->source().fileName(), QStringLiteral("rates.html"));
+    QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("811.61")));
+
+    HelpOnHelp();
+    QCOMPARE(HelpWindow(), &help);
+    QCOMPARE(help.browser()->documentTitle(), QStringLiteral("How to use help"));
+    QCOMPARE(contents->currentItem()->text(), QStringLiteral("How to use help"));
+
+    HelpQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watch.isNull());
+    QVERIFY(!HelpWindow());
+}
+
+int main(int argc, char *argv[])
+{
+    CorvaleApplication app(argc, argv);
+    TestInfoWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_infowindows.moc"

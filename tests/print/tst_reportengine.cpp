@@ -1,0 +1,218 @@
+// The report engine on small synthetic reports: the order of its events, how
+// bands flow onto pages, the date-time text and cancelling in the progress
+// window.
+
+#include "print/ProgressWindow.h"
+#include "print/ReportEngine.h"
+#include "print/ReportPrinter.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace corvale::report;
+
+namespace {
+
+// A report whose handlers note what they are called for; each detail prints
+// its row number.
+struct LoggingReport {
+    Report report;
+    QStringList log;
+    int rows = 0;
+    int row = 0;
+    ReportLabel *cell = nullptr;
+
+    explicit LoggingReport(int rowCount, double detailHeight = 100)
+        : rows(rowCount)
+    {
+        const QFont font(QStringLiteral("Arial"));
+        report.settings.title = QStringLiteral("of Tests");
+        report.settings.topMargin = 10;
+        report.settings.bottomMargin = 10;
+        const auto logged = [this](const QString &name) {
+            return [this, name](ReportBand &, bool &) { log.append(name); };
+        };
+        ReportBand &title = report.addBand(ReportBand::Kind::Title, 50);
+        title.beforePrint = logged(QStringLiteral("title"));
+        title.addLabel(QRectF(10, 10, 100, 20), Qt::AlignLeft, true, font, Qt::black, QStringLiteral("TITLE"));
+        ReportBand &header = report.addBand(ReportBand::Kind::PageHeader, 30);
+        header.beforePrint = logged(QStringLiteral("header"));
+        header.addLabel(QRectF(10, 5, 100, 20), Qt::AlignLeft, true, font, Qt::black, QStringLiteral("HEADER"));
+        ReportBand &detail = report.addBand(ReportBand::Kind::Detail, detailHeight);
+        cell = &detail.addLabel(QRectF(10, 5, 100, 20), Qt::AlignLeft, false, font, Qt::black);
+        ReportBand &footer = report.addBand(ReportBand::Kind::PageFooter, 40);
+        footer.beforePrint = logged(QStringLiteral("footer"));
+        footer.addLabel(QRectF(10, 5, 100, 20), Qt::AlignLeft, true, font, Qt::black, QStringLiteral("FOOTER"));
+        report.beforePrint = [this] {
+            log.append(QStringLiteral("report"));
+            row = 0;
+        };
+        report.needData = [this](bool &more) {
+            log.append(QStringLiteral("need"));
+            more = row < rows;
+            if (more)
+                cell->setText(QStringLiteral("row %1").arg(++row));
+        };
+    }
+};
+
+int count(const QStringList &texts, const QString &text)
+{
+    return static_cast<int>(texts.count(text));
+}
+
+} // namespace
+
+class ReportEngineTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eventOrderOnOnePage()
+    {
+        LoggingReport r(3);
+        const auto pages = r.report.generate(QSizeF(800, 1000));
+        QVERIFY(pages);
+        QCOMPARE(pages->size(), std::size_t(1));
+        QCOMPARE(r.log.join(u' '), QStringLiteral("report title header need need need need footer"));
+        QCOMPARE(pages->front().texts(), (QStringList{QStringLiteral("TITLE"), QStringLiteral("HEADER"),
+                                                        QStringLiteral("row 1"), QStringLiteral("row 2"),
+                                                        QStringLiteral("row 3"), QStringLiteral("FOOTER")}));
+    }
+
+    // Page height 1000, margins 10, footer 40: the first page holds title,
+    // header and 8 rows of 100, later pages header and 9 rows.
+    void bandsFlowOntoPages()
+    {
+        LoggingReport r(20);
+        const auto pages = r.report.generate(QSizeF(800, 1000));
+        QVERIFY(pages);
+        QCOMPARE(pages->size(), std::size_t(3));
+        const std::array<int, 3> rowsOnPage{8, 9, 3};
+        for (std::size_t p = 0; p < pages->size(); ++p) {
+            const QStringList texts = (*pages)[p].texts();
+            QCOMPARE(count(texts, QStringLiteral("TITLE")), p == 0 ? 1 : 0);
+            QCOMPARE(count(texts, QStringLiteral("HEADER")), 1);
+            QCOMPARE(count(texts, QStringLiteral("FOOTER")), 1);
+            QCOMPARE(static_cast<int>(texts.filter(QStringLiteral("row ")).size()), rowsOnPage[p]);
+        }
+        QCOMPARE(r.log.count(QStringLiteral("header")), 3);
+        QCOMPARE(r.log.count(QStringLiteral("need")), 21);
+        // The footer sits at the bottom of every page, rows never run into it.
+        for (const StoredPage &page : *pages) {
+            const auto &last = std::get<TextItem>(page.items.back());
+            QCOMPARE(last.text, QStringLiteral("FOOTER"));
+            QCOMPARE(last.rect.top(), 1000.0 - 10 - 40 + 5);
+        }
+    }
+
+    void bandTallerThanPageStillPrints()
+    {
+        LoggingReport r(2, 5000);
+        const auto pages = r.report.generate(QSizeF(800, 1000));
+        QVERIFY(pages);
+        QCOMPARE(pages->size(), std::size_t(2));
+    }
+
+    void monitorStopsGeneration()
+    {
+        struct StopAt final : GenerationMonitor {
+            int calls = 0;
+            bool carryOn() override { return ++calls < 3; }
+        } monitor;
+        LoggingReport r(10);
+        QVERIFY(!r.report.generate(QSizeF(800, 1000), &monitor));
+        QCOMPARE(r.log.count(QStringLiteral("need")), 2);
+    }
+
+    void cancelInProgressWindowShowsNoPreview()
+    {
+        LoggingReport r(10);
+        ReportPrinter printer;
+        printer.progressDelay = 0;
+        int previews = 0;
+        printer.onPreview = [&previews](ReportPrinter &) { ++previews; };
+        QString caption;
+        QString text;
+        r.report.needData = [&](bool &more) {
+            ProgressWindow *progress = ProgressWindow::current();
+            QVERIFY(progress && progress->isVisible());
+            caption = progress->windowTitle();
+            text = progress->textLabel()->text();
+            if (++r.row == 3)
+                QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            more = true;
+        };
+        QVERIFY(!printer.preview(r.report));
+        QCOMPARE(previews, 0);
+        QCOMPARE(r.row, 3);
+        QCOMPARE(caption, QStringLiteral("Preparing Page"));
+        QCOMPARE(text, QStringLiteral("Preparing report of Tests"));
+        QVERIFY(printer.pages().empty());
+    }
+
+    void previewGetsPagesThenTheyAreDiscarded()
+    {
+        LoggingReport r(20);
+        ReportPrinter printer;
+        std::size_t seen = 0;
+        QString title;
+        printer.onPreview = [&](ReportPrinter &p) {
+            seen = p.pages().size();
+            title = p.title();
+        };
+        QVERIFY(printer.preview(r.report));
+        QCOMPARE(seen, std::size_t(3));
+        QCOMPARE(title, QStringLiteral("of Tests"));
+        QVERIFY(printer.pages().empty());
+    }
+
+    // Printing shows its own text; Cancel there aborts the job and says so.
+    void cancelWhilePrinting()
+    {
+        LoggingReport r(3);
+        ReportPrinter printer;
+        printer.progressDelay = 0;
+        printer.setPages(*r.report.generate(QSizeF(800, 1000)), QStringLiteral("of Tests"));
+        QTemporaryDir dir;
+        printer.printer().setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            ProgressWindow *progress = ProgressWindow::current();
+            QVERIFY(progress);
+            text = progress->textLabel()->text();
+            progress->cancelButton()->click();
+        });
+        QVERIFY(!printer.print());
+        QCOMPARE(text, QStringLiteral("Printing report of Tests"));
+    }
+
+    void dateTimeText_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        const QDate day(2026, 3, 4);
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("afternoon, US") << QDateTime(day, QTime(15, 7, 9)) << us << QStringLiteral("3/4/26 3:07:09 PM");
+        QTest::newRow("midnight leaves the time out") << QDateTime(day, QTime(0, 0)) << us << QStringLiteral("3/4/26");
+        QTest::newRow("one second past midnight")
+            << QDateTime(day, QTime(0, 0, 1)) << us << QStringLiteral("3/4/26 12:00:01 AM");
+        QTest::newRow("C locale reads as US") << QDateTime(day, QTime(15, 7, 9)) << QLocale::c()
+                                              << QStringLiteral("3/4/26 3:07:09 PM");
+        QTest::newRow("German") << QDateTime(day, QTime(15, 7, 9)) << QLocale(QLocale::German, QLocale::Germany)
+                                << QStringLiteral("04.03.26 15:07:09");
+    }
+
+    void dateTimeText()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
+        QCOMPARE(SystemDateTimeText(moment, locale), expected);
+    }
+};
+
+QTEST_MAIN(ReportEngineTest)
+#include "tst_reportengine.moc"

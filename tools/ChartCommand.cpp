@@ -1,0 +1,81 @@
+#include "ChartCommand.h"
+
+#include "TableCommand.h"
+#include "print/ChartData.h"
+#include "print/Qrchart.h"
+#include "spread/PanelModel.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace corvale {
+
+namespace {
+
+void printError(const QString &text)
+{
+    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
+}
+
+} // namespace
+
+bool WantsChart(int argc, char *argv[])
+{
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--chart") == 0 || std::strncmp(argv[k], "--chart=", 8) == 0)
+            return true;
+    }
+    return false;
+}
+
+int RunChartCommand(int argc, char *argv[])
+{
+    // The chart is drawn for a file, never for a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+
+    QStringList arguments = QGuiApplication::arguments();
+    QString fileName;
+    for (qsizetype k = 1; k < arguments.size(); ++k) {
+        const QString &arg = arguments[k];
+        if (arg == u"--chart") {
+            if (k + 1 >= arguments.size() || arguments[k + 1].isEmpty()) {
+                printError(QStringLiteral("--chart needs a file name"));
+                return 2;
+            }
+            fileName = arguments[k + 1];
+            arguments.remove(k, 2);
+            break;
+        }
+        if (arg.startsWith(u"--chart=")) {
+            fileName = arg.mid(8);
+            arguments.remove(k);
+            break;
+        }
+    }
+    if (fileName.isEmpty()) {
+        printError(QStringLiteral("--chart needs a file name"));
+        return 2;
+    }
+    if (!arguments.contains(QStringLiteral("--table"))) {
+        printError(QStringLiteral("--chart goes with --table"));
+        return 2;
+    }
+
+    int exitCode = 0;
+    const std::unique_ptr<PanelModel> panel = BuildTable(arguments, exitCode);
+    if (!panel)
+        return exitCode;
+    try {
+        WriteChartPdf(ChartSnapshot(*panel), fileName);
+    } catch (const std::exception &failure) {
+        printError(QString::fromStdString(failure.what()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace corvale
