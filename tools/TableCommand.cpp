@@ -1,5 +1,7 @@
 #include "TableCommand.h"
 
+#include "CaseFile.h"
+
 #include "spread/Builders.h"
 #include "math/LoanMath.h"
 #include "spread/PanelModel.h"
@@ -7,7 +9,11 @@
 #include <QCommandLineParser>
 #include <QLocale>
 
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace corvale {
@@ -17,6 +23,12 @@ namespace {
 void printError(const QString &text)
 {
     std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
+}
+
+// Input echoed in a message: short, with control characters escaped.
+QString shown(const QString &text)
+{
+    return QString::fromStdString(solve::Shown(text.toStdString()));
 }
 
 QString csvField(const QString &text)
@@ -41,15 +53,18 @@ struct TableOptions {
     RegionalSettings regional = RegionalSettings::englishUnitedStates();
 };
 
-// Option values are plain C-locale numbers whatever --locale says.
+// Option values are plain C-locale numbers whatever --locale says, read as
+// the case files are: finite, one sign.
 std::optional<double> numberOption(const QCommandLineParser &parser, const QString &name, double fallback)
 {
     if (!parser.isSet(name))
         return fallback;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(parser.value(name), &ok);
-    if (!ok) {
-        printError(QStringLiteral("--%1 needs a number, not '%2'").arg(name, parser.value(name)));
+    const std::string text = parser.value(name).trimmed().toStdString();
+    std::string reason;
+    const std::optional<double> value = solve::ParseNumber(text, reason);
+    if (!value) {
+        printError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
+                       .arg(name, shown(parser.value(name)), QString::fromStdString(reason)));
         return std::nullopt;
     }
     return value;
@@ -65,7 +80,7 @@ std::optional<int> itemOption(const QCommandLineParser &parser, const QString &n
         printError(QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
                        .arg(name)
                        .arg(last)
-                       .arg(parser.value(name)));
+                       .arg(shown(parser.value(name))));
         return std::nullopt;
     }
     return value;
@@ -96,7 +111,7 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        printError(QStringLiteral("unexpected argument '%1'").arg(shown(parser.positionalArguments().first())));
         return std::nullopt;
     }
 
@@ -124,16 +139,19 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("frequency"))) {
         options.frequency = parser.value(QStringLiteral("frequency"));
         if (!FrequencyCodeFromLabel(options.frequency.toStdString())) {
-            printError(QStringLiteral("unknown frequency '%1'").arg(options.frequency));
+            printError(QStringLiteral("unknown frequency '%1'").arg(shown(options.frequency)));
             return std::nullopt;
         }
     }
     if (parser.isSet(QStringLiteral("locale"))) {
-        const QString name = parser.value(QStringLiteral("locale"));
+        // As the environment spells it: "de_DE.UTF-8", "sr_RS@latin", "C.UTF-8".
+        const QString given = parser.value(QStringLiteral("locale"));
+        const qsizetype suffix = given.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+        const QString name = suffix < 0 ? given : given.left(suffix);
         const QLocale locale(name);
         const bool plainC = name == u"C" || name == u"POSIX";
-        if (locale.language() == QLocale::C && !plainC) {
-            printError(QStringLiteral("unknown locale '%1'").arg(name));
+        if (name.isEmpty() || (locale.language() == QLocale::C && !plainC)) {
+            printError(QStringLiteral("unknown locale '%1'").arg(shown(given)));
             return std::nullopt;
         }
         options.regional = RegionalSettings::fromLocale(locale);
@@ -163,8 +181,11 @@ std::unique_ptr<PanelModel> BuildTable(const QStringList &arguments, int &exitCo
     try {
         panel->switchMode(*CalculationModeFromItem(options->mode));
     } catch (const std::exception &failure) {
-        // A terminal wants plain line feeds.
-        const QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
+        // A terminal wants plain line feeds. The window's text says only that
+        // something failed; here the reason follows it.
+        QString message = RecalculationFailureText(failure).remove(u'\r') + u'\n';
+        if (!dynamic_cast<const ArithmeticError *>(&failure))
+            message += QStringLiteral("corvale-solve: ") + QString::fromUtf8(failure.what()) + u'\n';
         std::fputs(qPrintable(message), stderr);
         exitCode = 1;
         return nullptr;
@@ -199,8 +220,12 @@ int RunTableCommand(const QStringList &arguments)
                              csvField(panel.interestPaid().text())};
     out += centre.join(u',') + u'\n';
     const QByteArray bytes = out.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("cannot write the table: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace corvale

@@ -3,15 +3,25 @@
 set -euo pipefail
 
 # What building and running the program needs; ./run installs only these.
-corvale_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-liberation)
+# libsodium checks the signatures of updates; ca-certificates lets HTTPS
+# verify the maker's server.
+corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev ca-certificates
+  fonts-liberation)
 # What the tests and benchmarks need on top; ./test adds them.
 corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils)
+# What tools/fuzz.sh needs on top.
+corvale_fuzz_packages=(clang libclang-rt-14-dev)
 
-# corvale_install_packages [program]: every package, or with "program" only
-# those of the program.
+# corvale_install_packages [program|fuzz]: every package of the program and
+# the tests, or with "program" only those of the program, or with "fuzz" those
+# of the program and the fuzz targets.
 corvale_install_packages() {
   local wanted=("${corvale_packages[@]}")
-  [ "${1:-}" = program ] || wanted+=("${corvale_test_packages[@]}")
+  case "${1:-}" in
+    program) ;;
+    fuzz) wanted+=("${corvale_fuzz_packages[@]}") ;;
+    *) wanted+=("${corvale_test_packages[@]}") ;;
+  esac
   local missing=()
   local p
   for p in "${wanted[@]}"; do

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace corvale {
 
 namespace {
@@ -87,6 +89,7 @@ void NumberEdit::typeKey(QKeyEvent *event)
             const qsizetype after = text().size() - selectedText().size() + typed.size();
             accepted = accepted && after <= limit;
         }
+        accepted = accepted && couldBecomeNumber(typed);
         if (!accepted) {
             if (beepsOnRejectedKey())
                 Dialogs::current().beep();
@@ -95,6 +98,26 @@ void NumberEdit::typeKey(QKeyEvent *event)
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// A digit is always welcome; any other key only where the reader takes it,
+// now or once digits follow it (a group separator needs three), so a key the
+// field accepts never turns into a misread or a number that cannot be read.
+bool NumberEdit::couldBecomeNumber(const QString &typed) const
+{
+    if (std::all_of(typed.cbegin(), typed.cend(), isAsciiDigit))
+        return true;
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString after = text();
+    after.replace(start, selectedText().size(), typed);
+    const qsizetype caret = start + typed.size();
+    for (const QString &digits : {QString(), QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("000")}) {
+        QString completed = after;
+        completed.insert(caret, digits);
+        if (m_field.valueOf(completed))
+            return true;
+    }
+    return false;
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent *event)
@@ -118,8 +141,10 @@ MoneyEdit::MoneyEdit(MoneyField &field, QWidget *parent)
 bool MoneyEdit::acceptsCharacter(QChar c) const
 {
     const RegionalSettings &rs = field().regionalSettings();
+    // A space stands for a space-like group separator; the symbol can be typed
+    // only when it is one key, as a part of a longer one reads as nothing.
     return isAsciiDigit(c) || c == rs.decimalSeparator || c == rs.thousandsSeparator
-        || rs.currencySymbol.contains(c);
+        || (c == u' ' && rs.thousandsSeparator.isSpace()) || rs.currencySymbol == c;
 }
 
 void MoneyEdit::focusInEvent(QFocusEvent *event)

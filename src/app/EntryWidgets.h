@@ -44,6 +44,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool couldBecomeNumber(const QString &typed) const;
     void typeKey(QKeyEvent *event);
     void showFieldText(const QString &text);
     void updateErrorState();

@@ -4,6 +4,7 @@
 #include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Hints.h"
+#include "app/InfoWindows.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
@@ -14,6 +15,8 @@
 #include "spread/Builders.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
+#include "update/WUpdate.h"
+#include "update/WebFileInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace corvale {
 
@@ -98,7 +102,7 @@ const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
     {TfrmMain::Command::Disclaim, "&Disclaimer", QKeySequence::UnknownKey, " Disclaimer ...", &TfrmMain::ShowDisclaim,
      "btnDisclaim", 83, &disclaimIcon},
     {TfrmMain::Command::Update, "Check for &Updated Version ...", QKeySequence::UnknownKey,
-     " Check for Updated Version ...", nullptr, "btnUpdate", 109, &updateIcon},
+     " Check for Updated Version ...", &TfrmMain::ShowUpdate, "btnUpdate", 109, &updateIcon},
     {TfrmMain::Command::HelpContents, "&Contents", QKeySequence::HelpContents, " Help ...",
      &TfrmMain::mnuHelpContentsClick, "btnHelp", 135, &helpIcon},
     {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", nullptr, "btnExit", 584, &exitIcon},
@@ -447,6 +451,14 @@ void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
     setWindowTitle(QStringLiteral("%1, %2").arg(QLatin1String(build::ApplicationTitle),
                                                QLatin1String(build::Version)));
+    m_webFileInfo = new TWebFileInfo(this);
+    UseProgramSettings(*m_webFileInfo);
+    // Starting an update ends the program the way closing it does, so the
+    // inputs are kept.
+    m_webFileInfo->setTerminate([this] {
+        close();
+        QCoreApplication::exit(0);
+    });
     m_panel.loadInputs(start, frequencyText);
     m_failureHandler = InstallFailureHandler([this](const std::exception &failure) { AppOnException(failure); });
     Guarded([this] { RecalculateSpread(this); });
@@ -736,6 +748,11 @@ void TfrmMain::focusWindowChanged(QWindow *window)
     const auto owner = std::find_if(windows.cbegin(), windows.cend(),
                                     [window](const QWidget *w) { return w->windowHandle() == window; });
     m_returnsFromWindow = owner == windows.cend() || !qobject_cast<const QMessageBox *>(*owner);
+}
+
+void TfrmMain::ShowUpdate()
+{
+    ShowCentredModal(std::make_unique<TfrmUpdate>(*m_webFileInfo), this);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -46,6 +46,7 @@ class MoneyEdit;
 class NumberEdit;
 class NumericEdit;
 class RadioGroup;
+class TWebFileInfo;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -101,6 +102,9 @@ public:
     void grdLSClick();
     void grdLSMouseMove();
     void FormActivate();
+    // Opens the update wizard centred over the main window.
+    void ShowUpdate();
+    TWebFileInfo &WebFileInfo() { return *m_webFileInfo; }
 
     // Printing: the report form and the preview window are made after this
     // window at start-up; until then the print command does nothing.
@@ -193,6 +197,7 @@ private:
 
     PanelModel m_panel;
     FailureHandlerToken m_failureHandler;
+    TWebFileInfo *m_webFileInfo = nullptr;
     Controls m_controls;
     std::array<QAction *, CommandCount> m_actions{};
     QMenu *m_popup = nullptr;

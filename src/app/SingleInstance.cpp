@@ -5,11 +5,14 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
+
+#include <unistd.h>
 
 namespace corvale {
 
@@ -19,14 +22,22 @@ Q_LOGGING_CATEGORY(lcInstance, "corvale.instance", QtWarningMsg)
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 
-QString userName()
+// The user by id, as a variable such as USER can be changed or missing.
+QString userKey()
 {
-    for (const char *variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty())
-            return name;
-    }
-    return QDir::homePath();
+    return QString::number(::getuid());
+}
+
+// A user logged in on two displays gets a window on each.
+QString displayKey()
+{
+    return qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' + qEnvironmentVariable("DISPLAY");
+}
+
+QString runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
 } // namespace
@@ -35,11 +46,12 @@ SingleInstance::SingleInstance(const QString &title, const QString &directory, Q
     : QObject(parent)
 {
     // Hashed so that any title or user name gives a valid file name.
-    const QByteArray key = QCryptographicHash::hash((title + u'\n' + userName()).toUtf8(),
-                                                    QCryptographicHash::Sha1)
-                               .toHex()
-                               .left(16);
-    const QDir dir(directory.isEmpty() ? QDir::tempPath() : directory);
+    const QByteArray key =
+        QCryptographicHash::hash((title + u'\n' + userKey() + u'\n' + displayKey()).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    const QDir dir(directory.isEmpty() ? runtimeFolder() : directory);
     const QString base = title.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")))
                          + u'-' + QString::fromLatin1(key);
     m_lockFileName = dir.filePath(base + QStringLiteral(".lock"));
@@ -55,16 +67,43 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::tryToRun()
 {
-    if (m_lock && m_lock->isLocked())
+    if (isGuarded())
         return true;
     m_lock = std::make_unique<QLockFile>(m_lockFileName);
     // Staleness by the owner's process only: a live instance may hold the lock
     // for days, a dead one's lock is taken over at once.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        qCInfo(lcInstance, "another instance runs; asking it to come forward");
-        askRunningInstance();
-        return false;
+    const QDeadlineTimer deadline(m_waitLimit);
+    bool waitReported = false;
+    while (!m_lock->tryLock(0)) {
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            const QString why = m_lock->error() == QLockFile::PermissionError
+                ? QStringLiteral("permission denied")
+                : QStringLiteral("it cannot be created or written");
+            return runUnguarded(QStringLiteral("cannot take the lock %1: %2")
+                                    .arg(QDir::toNativeSeparators(m_lockFileName), why));
+        }
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (!m_lock->getLockInfo(&pid, &host, &application)) {
+            // Empty or garbage. Removal fails while a live instance holds the
+            // file (it is still writing its name into it), so this is safe.
+            if (m_lock->removeStaleLockFile())
+                continue;
+        } else if (askRunningInstance()) {
+            qCInfo(lcInstance, "another instance runs; it was asked to come forward");
+            return false;
+        }
+        if (deadline.hasExpired())
+            return runUnguarded(QStringLiteral("the instance holding %1 (process %2) does not answer")
+                                    .arg(QDir::toNativeSeparators(m_lockFileName))
+                                    .arg(pid));
+        if (!waitReported) {
+            qCInfo(lcInstance, "waiting for the running instance to end");
+            waitReported = true;
+        }
+        QThread::msleep(100);
     }
     // Holding the lock, any socket file left by a crashed instance is ours to remove.
     QLocalServer::removeServer(m_serverName);
@@ -75,26 +114,26 @@ bool SingleInstance::tryToRun()
     return true;
 }
 
+bool SingleInstance::runUnguarded(const QString &reason)
+{
+    m_lock.reset();
+    m_unguardedReason = reason;
+    qCWarning(lcInstance, "running without the single-instance guard: %s", qPrintable(reason));
+    return true;
+}
+
 bool SingleInstance::askRunningInstance() const
 {
-    // The first instance may have taken the lock but not yet opened its
-    // socket; give it a moment.
-    const QDeadlineTimer deadline(3000);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(500)) {
-            socket.write(kActivate);
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(500);
-            return sent;
-        }
-        QThread::msleep(50);
-    }
-    qCWarning(lcInstance, "the running instance does not answer");
-    return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write(kActivate);
+    const bool sent = socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(500);
+    return sent;
 }
 
 void SingleInstance::acceptConnections()
@@ -119,7 +158,24 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::setWindow(QWidget *window)
 {
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+void SingleInstance::stopAnswering()
+{
+    m_server.close();
+}
+
+bool SingleInstance::eventFilter(QObject *watched, QEvent *event)
+{
+    // Saving at close may take a while; a start meanwhile waits for the lock.
+    if (watched == m_window && event->type() == QEvent::Close)
+        stopAnswering();
+    return false;
 }
 
 void SingleInstance::bringToFront(QWidget *window)

@@ -1,8 +1,11 @@
 #pragma once
-// Only one Corvale runs per user. The first instance holds a lock file and
-// listens on a local socket; a later one finds the lock taken, asks the first
-// through the socket to bring its window forward, and ends. The lock file
-// names its owner's process, so the lock of a crashed instance is taken over.
+// Only one Corvale runs per user and display. The first instance holds a lock
+// file and listens on a local socket, both in the user's runtime folder; a
+// later one finds the lock taken, asks the first through the socket to bring
+// its window forward, and ends. The lock file names its owner's process, so
+// the lock of a crashed instance is taken over. A lock that cannot be taken
+// for any other reason never stops a start: the program then runs without
+// the guard and says why on standard error.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -20,19 +23,31 @@ class SingleInstance final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SingleInstance)
 public:
-    // The lock and the socket are named after the title and the user, in
-    // directory (the temporary folder unless a test gives another).
+    // The lock and the socket are named after the title, the user id and the
+    // display, in directory: by default the user's runtime folder
+    // (XDG_RUNTIME_DIR), or the temporary folder when that is not set.
     explicit SingleInstance(const QString &title, const QString &directory = QString(),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this is the only instance: it then holds the lock and answers
-    // later starts. False when another instance runs; it has been asked to
-    // come forward, and this one should end.
+    // True when this instance should run: it then holds the lock and answers
+    // later starts, or runs unguarded (see unguardedReason()). False when
+    // another instance runs; it has been asked to come forward, and this one
+    // should end. An instance that holds the lock but no longer answers is
+    // closing: this one waits for it to end, up to waitLimit().
     bool tryToRun();
 
-    // The window that a later start brings forward.
+    bool isGuarded() const { return m_lock && m_lock->isLocked(); }
+    // Why this instance runs without the guard; empty when it has it.
+    QString unguardedReason() const { return m_unguardedReason; }
+
+    // The window that a later start brings forward. Once it is being closed,
+    // this instance stops answering, so that a new start waits for it to end.
     void setWindow(QWidget *window);
+    void stopAnswering();
+
+    int waitLimit() const { return m_waitLimit; }
+    void setWaitLimit(int milliseconds) { m_waitLimit = milliseconds; }
 
     QString lockFileName() const { return m_lockFileName; }
     QString serverName() const { return m_serverName; }
@@ -45,15 +60,21 @@ signals:
     // if one is set, has been brought to the front).
     void activationRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void acceptConnections();
     bool askRunningInstance() const;
+    bool runUnguarded(const QString &reason);
 
     QString m_lockFileName;
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
     QPointer<QWidget> m_window;
+    QString m_unguardedReason;
+    int m_waitLimit = 30000;
 };
 
 } // namespace corvale

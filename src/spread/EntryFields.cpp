@@ -42,9 +42,9 @@ void NumericField::setValue(double value)
     setText(PatternText(value, m_decimals, m_regional));
 }
 
-std::optional<double> NumericField::readValue() const
+std::optional<double> NumericField::valueOf(const QString &text) const
 {
-    return ReadNumberText(text(), m_regional, false);
+    return ReadNumberText(text, m_regional, false);
 }
 
 MoneyField::MoneyField(const RegionalSettings &regional, QObject *parent)
@@ -57,9 +57,9 @@ void MoneyField::setValue(double value)
     setText(MoneyText(value, m_regional));
 }
 
-std::optional<double> MoneyField::readValue() const
+std::optional<double> MoneyField::valueOf(const QString &text) const
 {
-    return ReadNumberText(text(), m_regional, true);
+    return ReadNumberText(text, m_regional, true);
 }
 
 } // namespace corvale

@@ -24,7 +24,9 @@ public:
     // The value of the shown text; throws ConversionError when it is not a number.
     double value() const;
     // The value of the shown text, or nothing when it is not a number.
-    virtual std::optional<double> readValue() const = 0;
+    std::optional<double> readValue() const { return valueOf(m_text); }
+    // What the field would read from text; nothing when it is not a number.
+    virtual std::optional<double> valueOf(const QString &text) const = 0;
     // Shows a readable text in the field's own form ("250000" becomes
     // "$250,000.00"); an unreadable text stays as typed.
     void showValueForm();
@@ -51,7 +53,7 @@ public:
     NumericField(int decimals, const RegionalSettings &regional, QObject *parent = nullptr);
     int decimals() const { return m_decimals; }
     void setValue(double value) override;
-    std::optional<double> readValue() const override;
+    std::optional<double> valueOf(const QString &text) const override;
 
 private:
     int m_decimals;
@@ -65,7 +67,7 @@ class MoneyField final : public NumberField {
 public:
     explicit MoneyField(const RegionalSettings &regional, QObject *parent = nullptr);
     void setValue(double value) override;
-    std::optional<double> readValue() const override;
+    std::optional<double> valueOf(const QString &text) const override;
 };
 
 } // namespace corvale

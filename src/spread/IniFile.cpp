@@ -2,7 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvale {
 
@@ -15,60 +22,105 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 IniFile IniFile::fromBytes(const QByteArray &data)
 {
     IniFile ini;
+    ini.m_data = data;
     qsizetype pos = 0;
-    if (data.startsWith(kUtf8Bom)) {
-        ini.m_bom = kUtf8Bom;
-        pos = kUtf8Bom.size();
-    }
+    if (data.startsWith(kUtf8Bom))
+        pos = ini.m_bomSize = kUtf8Bom.size();
+    bool newLineSeen = false;
     const qsizetype size = data.size();
+    const char *bytes = data.constData();
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        Line line;
-        line.text = data.mid(pos, end - pos);
+        const char *found = static_cast<const char *>(std::memchr(bytes + pos, '\n', static_cast<std::size_t>(size - pos)));
+        qsizetype end = found ? found - bytes : size;
+        // A lone CR also ends a line.
+        if (const void *cr = std::memchr(bytes + pos, '\r', static_cast<std::size_t>(end - pos)))
+            end = static_cast<const char *>(cr) - bytes;
+        Line line{pos, end - pos, Ending::None, Kind::Other, false};
         if (end < size) {
-            const qsizetype endingSize = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
-            line.ending = data.mid(end, endingSize);
-            end += endingSize;
+            if (bytes[end] == '\n')
+                line.ending = Ending::LF;
+            else
+                line.ending = (end + 1 < size && bytes[end + 1] == '\n') ? Ending::CRLF : Ending::CR;
+            if (!newLineSeen) {
+                ini.m_newLine = line.ending;
+                newLineSeen = true;
+            }
+            end += line.ending == Ending::CRLF ? 2 : 1;
+        }
+
+        const QByteArrayView trimmed = QByteArrayView(bytes + line.begin, line.size).trimmed();
+        if (trimmed.startsWith(';') || trimmed.startsWith('#')) {
+            line.kind = Kind::Other;
+        } else if (trimmed.startsWith('[') && trimmed.contains(']')) {
+            line.kind = Kind::Section;
+        } else if (const qsizetype eq = QByteArrayView(bytes + line.begin, line.size).indexOf('=');
+                   eq > 0 && !QByteArrayView(bytes + line.begin, eq).trimmed().isEmpty()) {
+            line.kind = Kind::Entry;
         }
         pos = end;
-
-        const QByteArray trimmed = line.text.trimmed();
-        if (trimmed.startsWith(';') || trimmed.startsWith('#')) {
-            line.kind = Line::Kind::Other;
-        } else if (trimmed.startsWith('[') && trimmed.contains(']')) {
-            line.kind = Line::Kind::Section;
-            const qsizetype close = trimmed.indexOf(']');
-            line.name = QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
-        } else if (const qsizetype eq = line.text.indexOf('='); eq > 0) {
-            const QString key = QString::fromUtf8(line.text.left(eq)).trimmed();
-            if (!key.isEmpty()) {
-                line.kind = Line::Kind::Entry;
-                line.name = key;
-            }
+        // Runs of other lines are one place: only their bytes are ever needed.
+        if (line.kind == Kind::Other && !ini.m_lines.empty() && ini.m_lines.back().kind == Kind::Other) {
+            Line &run = ini.m_lines.back();
+            run.size = line.begin + line.size - run.begin;
+            run.ending = line.ending;
+            continue;
         }
-        ini.m_lines.push_back(std::move(line));
+        ini.m_lines.push_back(line);
     }
     return ini;
 }
 
 std::optional<IniFile> IniFile::load(const QString &fileName, QString *reason)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto fail = [reason](const QString &why) {
         if (reason)
-            *reason = file.errorString();
+            *reason = why;
         return std::nullopt;
+    };
+    // Without blocking, so that a FIFO in the file's place cannot hold us up.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return IniFile();
+        return fail(systemReason(errno));
     }
-    return fromBytes(file.readAll());
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(systemReason(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                            : QStringLiteral("it is not a regular file"));
+    }
+    if (status.st_size > MaximumFileSize) {
+        ::close(fd);
+        return fail(QStringLiteral("it is larger than %1 bytes").arg(MaximumFileSize));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    // The size may change while we read; never take more than the limit.
+    const QByteArray data = file.read(MaximumFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (data.size() > MaximumFileSize)
+        return fail(QStringLiteral("it is larger than %1 bytes").arg(MaximumFileSize));
+    return fromBytes(data);
 }
 
 QString WriteErrorMessage(const QString &fileName, const QString &reason)
@@ -76,11 +128,60 @@ QString WriteErrorMessage(const QString &fileName, const QString &reason)
     return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+QString ReadErrorMessage(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QByteArrayView IniFile::endingBytes(Ending ending)
+{
+    switch (ending) {
+    case Ending::LF:
+        return "\n";
+    case Ending::CRLF:
+        return "\r\n";
+    case Ending::CR:
+        return "\r";
+    case Ending::None:
+        break;
+    }
+    return {};
+}
+
+QByteArray IniFile::text(const Line &line) const
+{
+    if (line.owned)
+        return m_owned[static_cast<std::size_t>(line.begin)];
+    return m_data.mid(line.begin, line.size);
+}
+
+QString IniFile::name(const Line &line) const
+{
+    const QByteArray t = text(line);
+    if (line.kind == Kind::Section) {
+        const QByteArray trimmed = t.trimmed();
+        return QString::fromUtf8(trimmed.mid(1, trimmed.indexOf(']') - 1)).trimmed();
+    }
+    return QString::fromUtf8(t.left(t.indexOf('='))).trimmed();
+}
+
+QByteArray IniFile::entryValue(const Line &line) const
+{
+    const QByteArray t = text(line);
+    return t.mid(t.indexOf('=') + 1).trimmed();
+}
+
+IniFile::Line IniFile::ownedLine(const QByteArray &bytes, Kind kind)
+{
+    m_owned.push_back(bytes);
+    return Line{static_cast<qsizetype>(m_owned.size() - 1), bytes.size(), m_newLine, kind, true};
+}
+
 std::optional<std::size_t> IniFile::findSection(const QString &section) const
 {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Line &line = m_lines[i];
-        if (line.kind == Line::Kind::Section && line.name.compare(section, Qt::CaseInsensitive) == 0)
+        if (line.kind == Kind::Section && name(line).compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
     return std::nullopt;
@@ -89,7 +190,7 @@ std::optional<std::size_t> IniFile::findSection(const QString &section) const
 std::size_t IniFile::sectionEnd(std::size_t header) const
 {
     std::size_t i = header + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Line::Kind::Section)
+    while (i < m_lines.size() && m_lines[i].kind != Kind::Section)
         ++i;
     return i;
 }
@@ -102,33 +203,26 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i) {
         const Line &line = m_lines[i];
-        if (line.kind == Line::Kind::Entry && line.name.compare(key, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(line.text.mid(line.text.indexOf('=') + 1)).trimmed();
+        if (line.kind == Kind::Entry && name(line).compare(key, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(entryValue(line));
     }
     return std::nullopt;
 }
 
-QByteArray IniFile::newLineEnding() const
-{
-    for (const Line &line : m_lines) {
-        if (!line.ending.isEmpty())
-            return line.ending;
-    }
-    return QByteArrayLiteral("\n");
-}
-
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QByteArray ending = newLineEnding();
     auto header = findSection(section);
     if (!header) {
         if (!m_lines.empty()) {
-            if (m_lines.back().ending.isEmpty())
-                m_lines.back().ending = ending;
-            if (!m_lines.back().text.trimmed().isEmpty())
-                m_lines.push_back(Line{{}, ending, Line::Kind::Other, {}});
+            if (m_lines.back().ending == Ending::None)
+                m_lines.back().ending = m_newLine;
+            // A blank line before the new section, unless the file ends with one.
+            const QByteArray last = text(m_lines.back());
+            const qsizetype lineStart = std::max(last.lastIndexOf('\n'), last.lastIndexOf('\r')) + 1;
+            if (!last.mid(lineStart).trimmed().isEmpty())
+                m_lines.push_back(ownedLine({}, Kind::Other));
         }
-        m_lines.push_back(Line{'[' + section.toUtf8() + ']', ending, Line::Kind::Section, section});
+        m_lines.push_back(ownedLine('[' + section.toUtf8() + ']', Kind::Section));
         header = m_lines.size() - 1;
     }
 
@@ -136,50 +230,81 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     std::size_t insertAt = *header + 1;
     for (std::size_t i = *header + 1; i < end; ++i) {
         Line &line = m_lines[i];
-        if (line.kind != Line::Kind::Entry)
+        if (line.kind != Kind::Entry)
             continue;
-        if (line.name.compare(key, Qt::CaseInsensitive) == 0) {
+        if (name(line).compare(key, Qt::CaseInsensitive) == 0) {
+            if (QString::fromUtf8(entryValue(line)) == value)
+                return;
             // Keep the key as spelt and the spacing after "=".
-            qsizetype valueStart = line.text.indexOf('=') + 1;
-            while (valueStart < line.text.size() && isBlank(line.text[valueStart]))
+            const QByteArray old = text(line);
+            qsizetype valueStart = old.indexOf('=') + 1;
+            while (valueStart < old.size() && isBlank(old[valueStart]))
                 ++valueStart;
-            line.text = line.text.left(valueStart) + value.toUtf8();
+            const Ending ending = line.ending;
+            line = ownedLine(old.left(valueStart) + value.toUtf8(), Kind::Entry);
+            line.ending = ending;
             return;
         }
         insertAt = i + 1;
     }
 
     Line &before = m_lines[insertAt - 1];
-    if (before.ending.isEmpty())
-        before.ending = ending;
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                   Line{key.toUtf8() + '=' + value.toUtf8(), ending, Line::Kind::Entry, key});
+    if (before.ending == Ending::None)
+        before.ending = m_newLine;
+    const Line added = ownedLine(key.toUtf8() + '=' + value.toUtf8(), Kind::Entry);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), added);
 }
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray out = m_bom;
-    for (const Line &line : m_lines)
-        out += line.text + line.ending;
+    QByteArray out = m_data.left(m_bomSize);
+    out.reserve(m_data.size() + 256);
+    for (const Line &line : m_lines) {
+        if (line.owned)
+            out += m_owned[static_cast<std::size_t>(line.begin)];
+        else
+            out += QByteArrayView(m_data.constData() + line.begin, line.size);
+        out += endingBytes(line.ending);
+    }
     return out;
 }
 
 bool IniFile::save(const QString &fileName, QString *errorMessage) const
 {
+    const auto fail = [&](const QString &reason) {
+        if (errorMessage)
+            *errorMessage = WriteErrorMessage(fileName, reason);
+        return false;
+    };
     QSaveFile file(fileName);
+    // Where the folder takes no new file, a writable file is better written in
+    // place than not at all.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QFileInfo folder(QFileInfo(fileName).absolutePath());
+        if (!folder.isDir() || !folder.isWritable())
+            return fail(QStringLiteral("cannot create files in the folder %1: %2")
+                            .arg(QDir::toNativeSeparators(folder.filePath()), file.errorString()));
+        return fail(file.errorString());
+    }
+    // Written by hand: Qt takes a short write on a full disk for success and
+    // then fails the commit with "Unknown error".
     const QByteArray bytes = toBytes();
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    QString reason = file.errorString();
-    if (written) {
-        written = file.commit();
-        reason = file.errorString();
-    } else {
-        file.cancelWriting();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.handle(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            file.cancelWriting();
+            return fail(systemReason(error));
+        }
+        done += n;
     }
-    if (!written && errorMessage) {
-        *errorMessage = WriteErrorMessage(fileName, reason);
-    }
-    return written;
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace corvale

@@ -243,71 +243,91 @@ QString PatternText(double value, int decimals, const RegionalSettings &rs)
     return FixedText(value, decimals, 18, rs);
 }
 
-std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money)
-{
-    QString t;
-    for (QChar c : text)
-        if (!(c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F)))
-            t.append(c);
-    bool negative = false;
-    if (money) {
-        if (t.startsWith(u'(') && t.endsWith(u')')) {
-            negative = true;
-            t = t.mid(1, t.size() - 2);
-        }
-        if (!rs.currencySymbol.isEmpty()) {
-            QString symbol = rs.currencySymbol;
-            symbol.remove(u' ');
-            const qsizetype at = t.indexOf(symbol);
-            if (at >= 0)
-                t.remove(at, symbol.size());
-        }
-        if (!negative && t.endsWith(u'-')) {
-            negative = true;
-            t.chop(1);
-        }
-        if (!negative && t.startsWith(u'-')) {
-            negative = true;
-            t.remove(0, 1);
-        }
-    }
+namespace {
 
+// Spaces of every kind count as one: the user types a plain space where the
+// regional texts hold a no-break or narrow no-break space.
+QString plainSpaces(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.isSpace())
+            c = u' ';
+    return out;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Takes the currency symbol off either end of the text; it belongs nowhere else.
+bool stripSymbol(QString &t, const QString &symbol)
+{
+    if (symbol.isEmpty())
+        return false;
+    if (t.startsWith(symbol)) {
+        t = t.mid(symbol.size()).trimmed();
+        return true;
+    }
+    if (t.endsWith(symbol)) {
+        t.chop(symbol.size());
+        t = t.trimmed();
+        return true;
+    }
+    return false;
+}
+
+// The amount as "-", "+" or nothing, digits, decimals and exponent in C form;
+// empty when the text is not a number. Digit groups, when allowed, must sit
+// where the writer puts them: every three digits from the decimal separator.
+std::optional<std::string> plainNumber(const QString &t, const RegionalSettings &rs, bool groups)
+{
     std::string c;
     qsizetype i = 0;
     if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
         c.push_back(t.at(i++) == u'-' ? '-' : '+');
-    if (negative && !c.empty())
-        return std::nullopt;
+    QChar group = groups ? rs.thousandsSeparator : QChar();
+    if (group.isSpace())
+        group = u' ';
+    if (group == rs.decimalSeparator)
+        group = QChar();
     bool digits = false;
-    bool groupsSeen = false;
+    bool grouped = false;
+    int run = 0; // digits since the last group separator
     for (; i < t.size(); ++i) {
         const QChar ch = t.at(i);
-        if (ch >= u'0' && ch <= u'9') {
+        if (isAsciiDigit(ch)) {
             c.push_back(static_cast<char>(ch.unicode()));
             digits = true;
-        } else if (money && !rs.thousandsSeparator.isNull() && ch == rs.thousandsSeparator
-                   && ch != rs.decimalSeparator && digits) {
-            groupsSeen = true;
+            ++run;
+        } else if (!group.isNull() && ch == group) {
+            if (run == 0 || (grouped ? run != 3 : run > 3))
+                return std::nullopt;
+            grouped = true;
+            run = 0;
         } else {
             break;
         }
     }
+    if (grouped && run != 3)
+        return std::nullopt;
     if (i < t.size() && t.at(i) == rs.decimalSeparator) {
         c.push_back('.');
-        for (++i; i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9'; ++i) {
+        for (++i; i < t.size() && isAsciiDigit(t.at(i)); ++i) {
             c.push_back(static_cast<char>(t.at(i).unicode()));
             digits = true;
         }
     }
     if (!digits)
         return std::nullopt;
-    if (i < t.size() && (t.at(i) == u'E' || t.at(i) == u'e') && !groupsSeen) {
+    if (i < t.size() && (t.at(i) == u'E' || t.at(i) == u'e') && !grouped) {
         c.push_back('e');
         ++i;
         if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
             c.push_back(t.at(i++) == u'-' ? '-' : '+');
         bool exponentDigits = false;
-        for (; i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9'; ++i) {
+        for (; i < t.size() && isAsciiDigit(t.at(i)); ++i) {
             c.push_back(static_cast<char>(t.at(i).unicode()));
             exponentDigits = true;
         }
@@ -316,13 +336,44 @@ std::optional<double> ReadNumberText(const QString &text, const RegionalSettings
     }
     if (i != t.size())
         return std::nullopt;
+    return c;
+}
 
-    const char *begin = c.data();
+} // namespace
+
+std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money)
+{
+    QString t = plainSpaces(text).trimmed();
+    bool negative = false;
+    if (money) {
+        // The regional forms: ($1), -$1, $-1, $1-, 1 $- and their mirror images.
+        if (t.startsWith(u'(') && t.endsWith(u')')) {
+            negative = true;
+            t = t.mid(1, t.size() - 2).trimmed();
+        }
+        const auto takeMinus = [&](bool atEnd) {
+            if (negative || !(atEnd ? t.endsWith(u'-') : t.startsWith(u'-')))
+                return;
+            negative = true;
+            t = (atEnd ? t.chopped(1) : t.mid(1)).trimmed();
+        };
+        takeMinus(false);
+        takeMinus(true);
+        if (stripSymbol(t, plainSpaces(rs.currencySymbol))) {
+            takeMinus(false);
+            takeMinus(true);
+        }
+    }
+    const auto c = plainNumber(t, rs, money);
+    if (!c || (negative && !c->empty() && (c->front() == '-' || c->front() == '+')))
+        return std::nullopt;
+
+    const char *begin = c->data();
     if (*begin == '+')
         ++begin;
     double value = 0;
-    const auto result = std::from_chars(begin, c.data() + c.size(), value);
-    if (result.ec != std::errc() || result.ptr != c.data() + c.size() || !std::isfinite(value))
+    const auto result = std::from_chars(begin, c->data() + c->size(), value);
+    if (result.ec != std::errc() || result.ptr != c->data() + c->size() || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
 }

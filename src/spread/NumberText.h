@@ -28,9 +28,12 @@ QString MoneyText(double value, const RegionalSettings &rs);
 QString PatternText(double value, int decimals, const RegionalSettings &rs);
 
 // Reads a number as a user types or a field shows it: optional sign, digits,
-// the regional decimal separator, an optional exponent. With money set it
-// also takes the currency symbol, digit-group separators in the integer part,
-// parentheses and a trailing minus. Empty when the text is not a number.
+// the regional decimal separator, an optional exponent, spaces of any kind
+// round it. With money set it also takes the currency symbol at either end,
+// parentheses or a minus before or after, and digit-group separators, but
+// only where the writer puts them: after the first one to three digits, then
+// every three ("1234.56" is not a number where the point groups digits).
+// Empty when the text is not a number.
 std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money);
 
 // What a text that does not read as a number is called:

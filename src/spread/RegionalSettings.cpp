@@ -9,9 +9,13 @@ bool isMinus(QChar c)
     return c == u'-' || c == QChar(0x2212);
 }
 
-bool isSpace(QChar c)
+// The sample texts are in the locale's own digits (Arabic-Indic in ar_EG).
+qsizetype firstDigit(const QString &text)
 {
-    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).isDigit())
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -38,13 +42,13 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     // Qt has no direct query for the currency layout, so read it off sample texts.
     const QString positive = locale.toCurrencyString(1.0, rs.currencySymbol, 0);
     const qsizetype symbolAt = positive.indexOf(rs.currencySymbol);
-    const qsizetype digitAt = positive.indexOf(u'1');
+    const qsizetype digitAt = firstDigit(positive);
     if (symbolAt >= 0 && digitAt >= 0) {
         if (symbolAt < digitAt) {
-            const bool spaced = isSpace(positive.at(symbolAt + rs.currencySymbol.size()));
+            const bool spaced = positive.at(symbolAt + rs.currencySymbol.size()).isSpace();
             rs.currencyPosition = spaced ? CurrencyPosition::PrefixSpace : CurrencyPosition::Prefix;
         } else {
-            const bool spaced = isSpace(positive.at(symbolAt - 1));
+            const bool spaced = positive.at(symbolAt - 1).isSpace();
             rs.currencyPosition = spaced ? CurrencyPosition::SuffixSpace : CurrencyPosition::Suffix;
         }
     }
@@ -60,7 +64,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
                 break;
             }
         const qsizetype negSymbolAt = negative.indexOf(rs.currencySymbol);
-        const qsizetype negDigitAt = negative.indexOf(u'1');
+        const qsizetype negDigitAt = firstDigit(negative);
         if (minusAt < 0 || negDigitAt < 0)
             rs.negativeCurrencyForm = NegativeCurrencyForm::LeadingMinus;
         else if (minusAt > negDigitAt)

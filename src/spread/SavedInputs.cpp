@@ -35,14 +35,34 @@ std::optional<double> ParseStoredNumber(const QString &text, const RegionalSetti
     // while the field reader would skip them.
     if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); }))
         return std::nullopt;
-    return ReadNumberText(t, rs, false);
+    if (const auto number = ReadNumberText(t, rs, false))
+        return number;
+    // Written under other regional settings. The general form never writes
+    // digit groups, so the separator is a decimal one; but "100,500" may
+    // have been typed by hand with a group, and is better refused than misread.
+    RegionalSettings plain = RegionalSettings::englishUnitedStates();
+    if (const auto number = ReadNumberText(t, plain, false))
+        return number;
+    if (ReadNumberText(t, plain, true))
+        return std::nullopt;
+    for (const QChar decimal : {QChar(u','), QChar(0x066B)}) {
+        plain.decimalSeparator = decimal;
+        if (const auto number = ReadNumberText(t, plain, false))
+            return number;
+    }
+    return std::nullopt;
 }
 
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
 {
-    // An unreadable file reads like a missing one: every key takes its default.
-    const IniFile ini = IniFile::load(fileName).value_or(IniFile());
+    // An unreadable file reads like a missing one: every key takes its default,
+    // and the caller is told why.
     SavedInputs saved;
+    QString reason;
+    const auto loaded = IniFile::load(fileName, &reason);
+    if (!loaded)
+        saved.errors << ReadErrorMessage(fileName, reason);
+    const IniFile ini = loaded.value_or(IniFile());
     for (const NumberKey &k : kNumberKeys) {
         const double fallback = DefaultInputs.*k.field;
         const auto text = ini.value(kSection, QLatin1String(k.key));
@@ -71,8 +91,13 @@ bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const Q
         return false;
     }
     IniFile &ini = *loaded;
-    for (const NumberKey &k : kNumberKeys)
+    for (const NumberKey &k : kNumberKeys) {
+        // A stored text that still reads as the value stays as it is.
+        const auto stored = ini.value(kSection, QLatin1String(k.key));
+        if (stored && ParseStoredNumber(*stored, rs) == inputs.*k.field)
+            continue;
         ini.setValue(kSection, QLatin1String(k.key), GeneralText(inputs.*k.field, 15, rs));
+    }
     ini.setValue(kSection, kFrequencyKey, frequencyText);
     return ini.save(fileName, errorMessage);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The last inputs, kept between runs in section "LastValues" of the program's
 // INI file. Reading never fails: what is missing takes its default, and a
-// stored number that does not convert takes its default too and leaves a
-// message for the caller to show, so that start-up can carry on.
+// stored number that does not convert, or a file that cannot be read, gives
+// the defaults too and leaves a message for the caller to show, so that
+// start-up can carry on. A file that cannot be read is never written over.
 
 #include "spread/PanelTables.h"
 #include "spread/RegionalSettings.h"
@@ -19,7 +20,7 @@ inline constexpr auto kSavedInputsFileName = "Corvale.ini";
 struct SavedInputs {
     LoanInputs inputs;  // the four numbers; Frequency is left 0
     QString frequencyText; // as stored, unchanged
-    QStringList errors;    // one conversion message per number that did not convert
+    QStringList errors;    // why the file could not be read, or one message per number that did not convert
 };
 
 // Reads "Loan", "Interest", "Term", "Payment" and "Frequency" from the file;
@@ -28,13 +29,17 @@ struct SavedInputs {
 SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs);
 
 // Writes the five keys in that order, the numbers in the general form with up
-// to 15 significant digits, keeping everything else in the file. Returns false
+// to 15 significant digits, keeping everything else in the file; a stored
+// value that reads as the one to write is kept byte for byte. Returns false
 // with a message naming the file and the reason when it cannot be written.
 bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const QString &frequencyText,
                       const RegionalSettings &rs, QString *errorMessage = nullptr);
 
 // Reads a number as the general form writes it: optional sign, digits with the
 // regional decimal separator, optional exponent; spaces round it are allowed.
+// A number written under other regional settings ("8.75" where the decimal
+// separator is a comma, "8,75" where it is a point) reads too, unless it may
+// hold a digit group ("100,500").
 std::optional<double> ParseStoredNumber(const QString &text, const RegionalSettings &rs);
 
 } // namespace corvale

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace corvale {
 
@@ -24,6 +27,11 @@ public:
         case Icon::Error:
             QMessageBox::critical(parent, title, lines);
             break;
+        case Icon::Plain: {
+            QMessageBox box(QMessageBox::NoIcon, title, lines, QMessageBox::Ok, parent);
+            box.exec();
+            break;
+        }
         }
     }
     bool question(QWidget *parent, const QString &title, const QString &text) override
@@ -36,6 +44,15 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     }
+    SaveChoice saveFile(QWidget *parent, const QString &caption, const QString &proposed,
+                        const QString &filter) override
+    {
+        QString selected;
+        SaveChoice choice;
+        choice.fileName = QFileDialog::getSaveFileName(parent, caption, proposed, filter, &selected);
+        choice.filterIndex = std::max(0, static_cast<int>(filter.split(QLatin1String(";;")).indexOf(selected)));
+        return choice;
+    }
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
     void beep() override { QApplication::beep(); }
 };
@@ -43,6 +60,17 @@ public:
 Dialogs *g_installed = nullptr;
 
 } // namespace
+
+Dialogs::SaveChoice Dialogs::saveFile(QWidget *parent, const QString &caption, const QString &proposed,
+                                      const QString &filter)
+{
+    return {saveFileName(parent, caption, proposed, filter), 0};
+}
+
+int Dialogs::runWindow(QDialog &window)
+{
+    return window.exec();
+}
 
 Dialogs &Dialogs::current()
 {

@@ -6,13 +6,19 @@
 #include <QString>
 #include <QUrl>
 
+class QDialog;
 class QWidget;
 
 namespace corvale {
 
 class Dialogs {
 public:
-    enum class Icon { Information, Warning, Error };
+    enum class Icon { Information, Warning, Error, Plain };
+
+    struct SaveChoice {
+        QString fileName;    // empty when cancelled
+        int filterIndex = 0; // which of the ";;"-separated filters was chosen
+    };
 
     virtual ~Dialogs() = default;
     // A message box with one OK button.
@@ -22,6 +28,12 @@ public:
     // A save-file dialog that asks before replacing a file; empty when cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                  const QString &filter) = 0;
+    // The same, also telling which filter was chosen.
+    virtual SaveChoice saveFile(QWidget *parent, const QString &caption, const QString &proposed,
+                                const QString &filter);
+    // Shows one of the program's own windows modally (those the user closes,
+    // not the wait windows that a transfer closes) and returns its result.
+    virtual int runWindow(QDialog &window);
     // Hands an address (web page, mailto:, local file) to the desktop.
     virtual bool openUrl(const QUrl &url) = 0;
     virtual void beep() = 0;

@@ -2,7 +2,9 @@
 #include "app/SingleInstance.h"
 
 #include <QApplication>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -19,12 +21,18 @@ namespace {
 // Run as "--hold <directory>", this program is a first instance in another
 // process: it reports "ready", then "forward" each time it is asked to come
 // forward.
+// Run as "--closing <directory>", it takes the lock, stops answering at once
+// as an instance does while it saves at close, and ends a second later.
 int holdLock(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     SingleInstance guard(QStringLiteral("Corvale"), QString::fromLocal8Bit(argv[2]));
     if (!guard.tryToRun())
         return 3;
+    if (std::strcmp(argv[1], "--closing") == 0) {
+        guard.stopAnswering();
+        QTimer::singleShot(1000, &app, &QCoreApplication::quit);
+    }
     QObject::connect(&guard, &SingleInstance::activationRequested, &app, [] {
         std::puts("forward");
         std::fflush(stdout);
@@ -40,8 +48,11 @@ class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
     void secondGuardBringsFirstForward();
-    void namesDependOnTitleAndUser();
+    void namesDependOnUserIdAndDisplay();
     void otherProcessAndCrashedOwner();
+    void lockThatCannotBeTakenNeverStopsAStart_data();
+    void lockThatCannotBeTakenNeverStopsAStart();
+    void startWhileTheFirstIsClosingWaitsForIt();
 };
 
 void TestSingleInstance::secondGuardBringsFirstForward()
@@ -73,17 +84,32 @@ void TestSingleInstance::secondGuardBringsFirstForward()
     QVERIFY(next.tryToRun());
 }
 
-void TestSingleInstance::namesDependOnTitleAndUser()
+void TestSingleInstance::namesDependOnUserIdAndDisplay()
 {
     const QByteArray savedUser = qgetenv("USER");
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("DISPLAY", ":0");
     SingleInstance mine(QStringLiteral("Corvale"));
     qputenv("USER", savedUser + "-someone-else");
-    SingleInstance theirs(QStringLiteral("Corvale"));
+    SingleInstance renamed(QStringLiteral("Corvale"));
+    qputenv("DISPLAY", ":1");
+    SingleInstance otherDisplay(QStringLiteral("Corvale"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    SingleInstance noRuntime(QStringLiteral("Corvale"));
     qputenv("USER", savedUser);
+    qputenv("DISPLAY", savedDisplay);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 
-    QVERIFY(mine.lockFileName() != theirs.lockFileName());
-    QVERIFY(mine.serverName() != theirs.serverName());
-    QVERIFY(mine.lockFileName().startsWith(QDir::tempPath()));
+    QCOMPARE(renamed.lockFileName(), mine.lockFileName());
+    QVERIFY(otherDisplay.lockFileName() != mine.lockFileName());
+    QVERIFY(otherDisplay.serverName() != mine.serverName());
+    QVERIFY(mine.lockFileName().startsWith(runtime.path() + u'/'));
+    QVERIFY(mine.serverName().startsWith(runtime.path() + u'/'));
+    QVERIFY(noRuntime.lockFileName().startsWith(QDir::tempPath() + u'/'));
 }
 
 void TestSingleInstance::otherProcessAndCrashedOwner()
@@ -112,9 +138,70 @@ void TestSingleInstance::otherProcessAndCrashedOwner()
     QTRY_COMPARE(asked.count(), 1);
 }
 
+void TestSingleInstance::lockThatCannotBeTakenNeverStopsAStart_data()
+{
+    QTest::addColumn<QByteArray>("lockFile");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("empty lock file") << QByteArray("") << QString() << true;
+    QTest::newRow("garbage lock file") << QByteArray("not\na lock\n") << QString() << true;
+    QTest::newRow("folder missing") << QByteArray() << "gone" << false;
+    QTest::newRow("folder is a file") << QByteArray() << "plain" << false;
+}
+
+void TestSingleInstance::lockThatCannotBeTakenNeverStopsAStart()
+{
+    QFETCH(QByteArray, lockFile);
+    QFETCH(QString, folder);
+    QFETCH(bool, guarded);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    SingleInstance guard(QStringLiteral("Corvale"), folder.isEmpty() ? dir.path() : dir.filePath(folder));
+    guard.setWaitLimit(2000);
+    if (!lockFile.isNull()) {
+        QFile lock(guard.lockFileName());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(lockFile), lockFile.size());
+    }
+    QVERIFY(guard.tryToRun());
+    QCOMPARE(guard.isGuarded(), guarded);
+    QCOMPARE(guard.unguardedReason().isEmpty(), guarded);
+    if (!guarded)
+        QVERIFY(guard.unguardedReason().contains(QDir::toNativeSeparators(guard.lockFileName())));
+}
+
+void TestSingleInstance::startWhileTheFirstIsClosingWaitsForIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess closing;
+    closing.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--closing"), dir.path()});
+    QByteArray output;
+    QVERIFY(waitForOutput(closing, output, "ready\n"));
+
+    SingleInstance next(QStringLiteral("Corvale"), dir.path());
+    QVERIFY(next.tryToRun());
+    QVERIFY(next.isGuarded());
+    QVERIFY(closing.waitForFinished(5000));
+    QCOMPARE(closing.exitCode(), 0);
+
+    // A window being closed stops its instance answering.
+    QWidget window;
+    next.setWindow(&window);
+    window.show();
+    window.close();
+    QLocalSocket socket;
+    socket.connectToServer(next.serverName());
+    QVERIFY(!socket.waitForConnected(500));
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--hold") == 0)
+    if (argc == 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--closing") == 0))
         return holdLock(argc, argv);
     QApplication app(argc, argv);
     TestSingleInstance test;

@@ -37,11 +37,13 @@ private slots:
     void frequencyTextFromFile();
     void loanModeWorkThenRestart();
     void garbageNumberStillCompletesStartUp();
+    void unreadableFileIsReportedAtStart();
     void closingSavesWhatThePanelShows();
     void unwritableDirectoryStillCloses_data();
     void unwritableDirectoryStillCloses();
     void foreignFileKeptApartFromOurKeys();
     void secondProcessBringsFirstForward();
+    void lockFolderUnusableStillStarts();
     void activationBringsModalWindowForward();
     void programWiring();
     void terminationSavesAndExitsNormally_data();
@@ -217,6 +219,18 @@ void TestStartup::closingSavesWhatThePanelShows()
     QCOMPARE(owned->controls().edtLoan->text(), QString("$120,000.00"));
 }
 
+void TestStartup::unreadableFileIsReportedAtStart()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("Corvale.ini/inside"));
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    QVERIFY2(m_dialogs.errors.first().startsWith("Unable to read " + QDir::toNativeSeparators(iniName())),
+             qPrintable(m_dialogs.errors.first()));
+    QCOMPARE(owned->panel().loanInputs().Loan, 100000.0);
+    owned->close();
+    QVERIFY(QFileInfo(m_dir->filePath("Corvale.ini/inside")).isDir());
+}
+
 void TestStartup::unwritableDirectoryStillCloses_data()
 {
     QTest::addColumn<QString>("programDirectory");
@@ -270,7 +284,7 @@ void TestStartup::secondProcessBringsFirstForward()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "corvale.instance.info=true");
-    env.insert("TMPDIR", locks.path()); // away from any Corvale the user runs
+    env.insert("XDG_RUNTIME_DIR", locks.path()); // away from any Corvale the user runs
     const auto start = [&](QProcess &process) {
         process.setProcessEnvironment(env);
         process.start(program, {});
@@ -299,6 +313,25 @@ void TestStartup::secondProcessBringsFirstForward()
     QVERIFY(waitForOutput(third, thirdLog, "corvale.instance: listening"));
     third.kill();
     QVERIFY(third.waitForFinished());
+}
+
+void TestStartup::lockFolderUnusableStillStarts()
+{
+    const QString built = QStringLiteral(CORVALE_BINARY_DIR "/src/app/corvale");
+    const QString program = m_dir->filePath("corvale");
+    QVERIFY(QFile::copy(built, program));
+    QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", m_dir->filePath("plain")); // a file, not a folder
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QByteArray log;
+    QVERIFY(waitForOutput(process, log, "running without the single-instance guard: cannot take the lock"));
+    QVERIFY(!process.waitForFinished(1000));
+    process.kill();
+    QVERIFY(process.waitForFinished());
 }
 
 void TestStartup::activationBringsModalWindowForward()

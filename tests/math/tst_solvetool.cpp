@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace corvale;
 
@@ -51,6 +53,11 @@ private slots:
     void malformed_data();
     void malformed();
     void bench();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void inputFiles();
+    void help();
+    void memoryStaysBounded();
 };
 
 void TestSolveTool::initTestCase()
@@ -131,6 +138,15 @@ void TestSolveTool::malformed_data()
         << header + "rate,300,13,100000,811.61,\n" << QByteArray("line 2:");
     QTest::newRow("zero periods a year") << header + "term,,0,100000,811.61,8.75\n" << QByteArray("line 2:");
     QTest::newRow("not finite") << header + "term,,12,inf,811.61,8.75\n" << QByteArray("line 2:");
+    QTest::newRow("doubled sign") << header + "payment,300,12,100000,,+-8.75\n"
+                                  << QByteArray("line 2: J is not a finite number: '+-8.75'\n");
+    QTest::newRow("underflow") << header + "payment,300,12,1e-400,,8.75\n"
+                               << QByteArray("line 2: L is out of range: '1e-400'\n");
+    QTest::newRow("echo short, control characters escaped")
+        << header + "\x1b[2J" + QByteArray(200, 'x') + ",300,12,1,,1\n"
+        << "line 2: unknown op '\\x1B[2J" + QByteArray(76, 'x') + "...' (payment, loan, rate or term)\n";
+    QTest::newRow("line too long") << header + QByteArray(5000, '1') + "\n"
+                                   << QByteArray("line 2: longer than 4096 characters\n");
 }
 
 void TestSolveTool::malformed()
@@ -160,6 +176,106 @@ void TestSolveTool::bench()
     QVERIFY(lines[0].startsWith("THROUGHPUT payment"));
     QVERIFY(lines[1].startsWith("THROUGHPUT rate"));
     QVERIFY(lines[2].startsWith("THROUGHPUT term"));
+}
+
+void TestSolveTool::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closedPipe");
+    QTest::newRow("results, full device") << QStringList{} << false;
+    QTest::newRow("bench, full device") << QStringList{"--bench"} << false;
+    QTest::newRow("table, full device") << QStringList{"--table"} << false;
+    QTest::newRow("results, closed pipe") << QStringList{} << true;
+}
+
+void TestSolveTool::outputThatCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closedPipe);
+    QProcess process;
+    int pipeEnds[2] = {-1, -1};
+    if (closedPipe) {
+        // A pipe whose reader is gone before the tool starts.
+        QVERIFY(::pipe(pipeEnds) == 0);
+        ::close(pipeEnds[0]);
+        const int writeEnd = pipeEnds[1];
+        process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    } else {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    process.start(kTool, arguments);
+    QVERIFY(process.waitForStarted());
+    if (closedPipe)
+        ::close(pipeEnds[1]);
+    process.write("op,N,n,L,P,J\npayment,300,12,100000,,8.75\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains(closedPipe ? "Broken pipe" : "No space left on device"), err.constData());
+}
+
+void TestSolveTool::inputFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Run run = runTool({dir.path()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "corvale-solve: cannot open '" + dir.path().toUtf8() + "': it is a directory\n");
+    run = runTool({dir.filePath("missing.csv")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.endsWith("missing.csv': No such file or directory\n"), run.err.constData());
+
+    // A name that is not UTF-8 is opened by its bytes.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("f=\"$1/$(printf '\\377')cases.csv\"; "
+                                  "printf 'op,N,n,L,P,J\\nloan,25,1,,10132.33,8.75\\n' > \"$f\" && exec \"$0\" \"$f\""),
+                   kTool, dir.path()});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().startsWith("op,result\nloan,"));
+}
+
+void TestSolveTool::help()
+{
+    const Run run = runTool({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("usage: corvale-solve"));
+    QVERIFY(run.out.contains("--table"));
+    QVERIFY(run.err.isEmpty());
+}
+
+// A million cases in a heap of 40 MB: the tool holds one line at a time,
+// from a file or from standard input.
+void TestSolveTool::memoryStaysBounded()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("many.csv"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("op,N,n,L,P,J\n");
+    const QByteArray line = "payment,300,12,100000,,8.75\n";
+    QByteArray block;
+    for (int k = 0; k < 10000; ++k)
+        block += line;
+    for (int k = 0; k < 100; ++k)
+        QCOMPARE(file.write(block), block.size());
+    file.close();
+
+    for (const QString &redirect : {QStringLiteral("\"$1\""), QStringLiteral("< \"$1\"")}) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("ulimit -d 40000 && exec \"$0\" ") + redirect
+                                                 + QStringLiteral(" | tail -n 1"),
+                       kTool, name});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("payment,811.61420108618051\n"));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSolveTool)

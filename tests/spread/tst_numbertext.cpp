@@ -1,9 +1,12 @@
 #include "spread/NumberText.h"
 #include "spread/RegionalSettings.h"
+#include "spread/SavedInputs.h"
 #include "TestLocales.h"
 
 #include <QLocale>
 #include <QTest>
+
+#include <cmath>
 
 using namespace corvale;
 using corvale::test::german;
@@ -21,6 +24,11 @@ private slots:
     void regionalSettingsFromLocale();
     void read_data();
     void read();
+    void groupsOnlyWhereTheyBelong_data();
+    void groupsOnlyWhereTheyBelong();
+    void ownDigitsLocale();
+    void everyLocaleReadsItsOwnTexts_data();
+    void everyLocaleReadsItsOwnTexts();
 };
 
 void TestNumberText::currency_data()
@@ -183,6 +191,98 @@ void TestNumberText::read()
     QCOMPARE(value.has_value(), valid);
     if (valid)
         QCOMPARE(*value, expected);
+}
+
+void TestNumberText::groupsOnlyWhereTheyBelong_data()
+{
+    QTest::addColumn<bool>("inGerman");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("de point typed as decimal") << true << "1234.56" << false << 0.0;
+    QTest::newRow("de group of two") << true << "12.34" << false << 0.0;
+    QTest::newRow("de grouped") << true << "1.234,56" << true << 1234.56;
+    QTest::newRow("de grouped with symbol") << true << "1.234.567,00 €" << true << 1234567.0;
+    QTest::newRow("de long leading group") << true << "1234.567" << false << 0.0;
+    QTest::newRow("de group in the fraction") << true << "1,234.5" << false << 0.0;
+    QTest::newRow("en comma typed as decimal") << false << "7,5" << false << 0.0;
+    QTest::newRow("en trailing separator") << false << "7," << false << 0.0;
+    QTest::newRow("en leading separator") << false << ",750" << false << 0.0;
+    QTest::newRow("en doubled separator") << false << "1,,000" << false << 0.0;
+    QTest::newRow("en grouped") << false << "$1,234,567.89" << true << 1234567.89;
+    QTest::newRow("en ungrouped") << false << "1234567.89" << true << 1234567.89;
+    QTest::newRow("en space inside") << false << "12 34" << false << 0.0;
+    QTest::newRow("en symbol inside") << false << "12$34" << false << 0.0;
+}
+
+// What the money reader takes: digit groups of three, or none at all.
+void TestNumberText::groupsOnlyWhereTheyBelong()
+{
+    QFETCH(bool, inGerman);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+    const RegionalSettings rs = inGerman ? german() : RegionalSettings::englishUnitedStates();
+    const auto value = ReadNumberText(text, rs, true);
+    QCOMPARE(value.has_value(), valid);
+    if (valid)
+        QCOMPARE(*value, expected);
+}
+
+void TestNumberText::ownDigitsLocale()
+{
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    const RegionalSettings rs = RegionalSettings::fromLocale(egypt);
+    // Qt writes the symbol after the amount there, in the locale's own digits.
+    const QString sample = egypt.toCurrencyString(1.0, rs.currencySymbol, 0);
+    const bool symbolFirst = sample.indexOf(rs.currencySymbol) == 0;
+    const auto position = rs.currencyPosition;
+    const bool prefix = position == RegionalSettings::CurrencyPosition::Prefix
+                        || position == RegionalSettings::CurrencyPosition::PrefixSpace;
+    QCOMPARE(prefix, symbolFirst);
+}
+
+void TestNumberText::everyLocaleReadsItsOwnTexts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                  QLocale::AnyTerritory);
+    for (const QLocale &locale : locales)
+        QTest::newRow(qPrintable(locale.name() + u' ' + locale.bcp47Name())) << locale;
+}
+
+// Every text the program writes, in every form, reads back to the value it
+// shows, whatever the user's locale.
+void TestNumberText::everyLocaleReadsItsOwnTexts()
+{
+    QFETCH(QLocale, locale);
+    const RegionalSettings rs = RegionalSettings::fromLocale(locale);
+    const double values[] = {0, 100000, 811.61, -1234.56, 1234567.89, 0.05, 8.75, -300, 1.5e20, 2.5e-7};
+    for (const double v : values) {
+        const auto reads = [&](const QString &text, bool money, double expected) {
+            const auto got = ReadNumberText(text, rs, money);
+            if (!got || *got != expected)
+                return QStringLiteral("'%1' of %2 reads as %3")
+                    .arg(text)
+                    .arg(v)
+                    .arg(got ? QString::number(*got) : QStringLiteral("nothing"));
+            return QString();
+        };
+        const double cents = std::round(v * 100) / 100;
+        const QString failures[] = {
+            reads(MoneyText(v, rs), true, cents),
+            reads(CurrencyText(v, 2, 10, rs), true, *ReadNumberText(CurrencyText(v, 2, 10, {}), {}, true)),
+            reads(FixedText(v, 3, 18, rs), false, std::round(v * 1000) / 1000),
+            reads(PatternText(v, 0, rs), false, std::round(v)),
+            reads(GeneralText(v, 15, rs), false, v),
+        };
+        for (const QString &failure : failures)
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // A saved number still reads after the user switches locale, either way.
+        const RegionalSettings en = RegionalSettings::englishUnitedStates();
+        QCOMPARE(ParseStoredNumber(GeneralText(v, 15, rs), en).value_or(-1), v);
+        QCOMPARE(ParseStoredNumber(GeneralText(v, 15, en), rs).value_or(-1), v);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

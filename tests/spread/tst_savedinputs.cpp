@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -42,6 +46,11 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void writeFailureIsReported();
+    void unchangedValuesKeepTheirBytes();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void savingInAReadOnlyFolder();
+    void failedWriteNamesItsReason();
     void unreadableFileIsNotReplaced();
 };
 
@@ -59,7 +68,9 @@ void TestSavedInputs::parseStoredNumber_data()
     QTest::newRow("large scientific") << "1,2346E20" << QChar(',') << true << 1.2346e20;
     QTest::newRow("no integer digits") << ".5" << QChar('.') << true << 0.5;
     QTest::newRow("no fraction digits") << "5." << QChar('.') << true << 5.0;
-    QTest::newRow("point under a comma locale") << "8.75" << QChar(',') << false << 0.0;
+    QTest::newRow("point under a comma locale") << "8.75" << QChar(',') << true << 8.75;
+    QTest::newRow("comma under a point locale") << "8,75" << QChar('.') << true << 8.75;
+    QTest::newRow("two separators") << "1,234.5" << QChar('.') << false << 0.0;
     QTest::newRow("digit groups") << "100,000" << QChar('.') << false << 0.0;
     QTest::newRow("empty") << "" << QChar('.') << false << 0.0;
     QTest::newRow("words") << "abc" << QChar('.') << false << 0.0;
@@ -131,9 +142,10 @@ void TestSavedInputs::badNumbersTakeTheirDefault_data()
         << QByteArray("[LastValues]\nLoan=\nTerm=\n")
         << QStringList{"'' is not a valid floating point value", "'' is not a valid floating point value"}
         << 100000.0 << 300.0;
-    QTest::newRow("written under another decimal separator")
-        << QByteArray("[LastValues]\nLoan=1000,5\nTerm=240\n")
-        << QStringList{"'1000,5' is not a valid floating point value"} << 100000.0 << 240.0;
+    // Written with a decimal comma or with digit groups: which, no one can tell.
+    QTest::newRow("comma or digit group")
+        << QByteArray("[LastValues]\nLoan=100,500\nTerm=240\n")
+        << QStringList{"'100,500' is not a valid floating point value"} << 100000.0 << 240.0;
 }
 
 void TestSavedInputs::badNumbersTakeTheirDefault()
@@ -236,6 +248,146 @@ void TestSavedInputs::writeFailureIsReported()
     QVERIFY(QFileInfo(dir.filePath("taken/inside")).isDir());
 }
 
+void TestSavedInputs::unchangedValuesKeepTheirBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath("Corvale.ini");
+    const QByteArray before("[LastValues]\nLoan=100000.0\nInterest=8.75\nTerm=3E2\nPayment=786.7\n"
+                            "Frequency=Mensuel\xe9 12\n");
+    QVERIFY(writeFile(name, before));
+    const SavedInputs saved = ReadSavedInputs(name, withDecimal(u','));
+    QVERIFY(saved.errors.isEmpty());
+    QVERIFY(WriteSavedInputs(name, saved.inputs, saved.frequencyText, withDecimal(u',')));
+    QCOMPARE(readFile(name), before);
+
+    LoanInputs changed = saved.inputs;
+    changed.Term = 360;
+    QVERIFY(WriteSavedInputs(name, changed, saved.frequencyText, withDecimal(u',')));
+    QCOMPARE(readFile(name), QByteArray(before).replace("Term=3E2", "Term=360"));
+}
+
+void TestSavedInputs::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("link to a file") << "link" << true;
+    QTest::newRow("fifo") << "fifo" << false;
+    QTest::newRow("link to an endless device") << "zero" << false;
+    QTest::newRow("over a mebibyte") << "large" << false;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// What is not a regular file of ours is neither read nor written over, and
+// start-up hears why.
+void TestSavedInputs::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath("Corvale.ini");
+    const QByteArray kept("[LastValues]\nLoan=5\n");
+    const QString target = dir.filePath("target.ini");
+    QVERIFY(writeFile(target, kept));
+    if (kind == "link") {
+        QVERIFY(QFile::link(target, name));
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", name));
+    } else if (kind == "large") {
+        QVERIFY(writeFile(name, kept + QByteArray(1024 * 1024, '\n')));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("Corvale.ini"));
+    }
+
+    const SavedInputs saved = ReadSavedInputs(name, withDecimal(u'.'));
+    if (readable) {
+        QVERIFY(saved.errors.isEmpty());
+        QCOMPARE(saved.inputs.Loan, 5.0);
+        return;
+    }
+    QCOMPARE(saved.errors.size(), 1);
+    QVERIFY2(saved.errors[0].startsWith("Unable to read " + QDir::toNativeSeparators(name) + ": "),
+             qPrintable(saved.errors[0]));
+    QCOMPARE(saved.inputs.Loan, 100000.0);
+    const QFileInfo before(name);
+    QString error;
+    QVERIFY(!WriteSavedInputs(name, LoanInputs{}, "Monthly 12", withDecimal(u'.'), &error));
+    QVERIFY(!error.isEmpty());
+    const QFileInfo after(name);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.size(), before.size());
+}
+
+namespace {
+
+// Runs this test program as a helper that saves into name after giving up
+// root (so permission bits count) or under a file size limit.
+QByteArray saveInHelper(const QString &how, const QString &name)
+{
+    QProcess helper;
+    helper.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save"), how, name});
+    if (!helper.waitForFinished(30000))
+        return "helper did not finish";
+    return helper.readAllStandardOutput();
+}
+
+int saveHelper(const char *how, const char *name)
+{
+    if (std::strcmp(how, "nobody") == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            std::puts("cannot become nobody");
+            return 1;
+        }
+    } else {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    QString error;
+    const bool saved = WriteSavedInputs(QFile::decodeName(name), LoanInputs{1, 2, 3, 4, 0}, "Monthly 12",
+                                        withDecimal(u'.'), &error);
+    std::puts(saved ? "saved" : qPrintable(error));
+    return 0;
+}
+
+} // namespace
+
+void TestSavedInputs::savingInAReadOnlyFolder()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to switch to another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath("Corvale.ini");
+    QVERIFY(writeFile(name, "[LastValues]\nLoan=5\n"));
+    // The folder is not the helper's to write in, the file is.
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(name).constData(), 0666) == 0);
+    QCOMPARE(saveInHelper("nobody", name), QByteArray("saved\n"));
+    QVERIFY(readFile(name).startsWith("[LastValues]\nLoan=1\nInterest=2\n"));
+
+    // With neither writable, the message names the folder.
+    QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
+    const QByteArray refused = saveInHelper("nobody", name);
+    QVERIFY2(refused.contains("folder " + QFile::encodeName(dir.path())), refused.constData());
+}
+
+void TestSavedInputs::failedWriteNamesItsReason()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath("Corvale.ini");
+    QVERIFY(writeFile(name, "[LastValues]\nLoan=5\n"));
+    const QByteArray refused = saveInHelper("limited", name);
+    QVERIFY2(refused.startsWith("Unable to write to " + QFile::encodeName(name) + ": File too large"),
+             refused.constData());
+    QCOMPARE(readFile(name), QByteArray("[LastValues]\nLoan=5\n"));
+}
+
 void TestSavedInputs::unreadableFileIsNotReplaced()
 {
     // A socket bound at the file's path cannot be opened for reading, not even
@@ -262,5 +414,12 @@ void TestSavedInputs::unreadableFileIsNotReplaced()
     QVERIFY(stillSocket);
 }
 
-QTEST_GUILESS_MAIN(TestSavedInputs)
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
+        return saveHelper(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestSavedInputs test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savedinputs.moc"

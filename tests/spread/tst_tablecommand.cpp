@@ -44,6 +44,29 @@ void TestTableCommand::table_data()
         << "corvale-solve: --rate-step needs a whole number from 0 to 7, not '8'\n";
     QTest::newRow("unknown frequency") << QStringList{"--frequency", "monthly 12"} << 2
         << QStringList{} << "corvale-solve: unknown frequency 'monthly 12'\n";
+    QTest::newRow("CFA franc, a symbol with a narrow space") << QStringList{"--locale", "fr_SN"} << 0
+        << QStringList{"12:centre,\"811,61 F\u202fCFA\",\"100\u202f000,00 F\u202fCFA\",\"8,750\",300,"
+                       "\"243\u202f484,26 F\u202fCFA\",\"143\u202f484,26 F\u202fCFA\""}
+        << QString();
+    QTest::newRow("locale with an encoding")
+        << QStringList{"--mode", "2", "--payment", "811.61", "--locale", "de_DE.UTF-8"} << 0
+        << QStringList{"12:centre,\"811,61 €\",\"100.000,00 €\",\"8,750\",300,\"243.483,00 €\",\"143.483,00 €\""}
+        << QString();
+    QTest::newRow("C with an encoding") << QStringList{"--locale", "C.UTF-8"} << 0
+        << QStringList{"12:centre,$811.61,\"$100,000.00\",8.750,300,\"$243,484.26\",\"$143,484.26\""}
+        << QString();
+    QTest::newRow("loan not a number") << QStringList{"--loan", "nan"} << 2 << QStringList{}
+        << "corvale-solve: --loan needs a finite number, not 'nan' (not a finite number)\n";
+    QTest::newRow("infinite rate") << QStringList{"--rate", "inf"} << 2 << QStringList{}
+        << "corvale-solve: --rate needs a finite number, not 'inf' (not a finite number)\n";
+    QTest::newRow("doubled sign") << QStringList{"--payment", "+-8.75"} << 2 << QStringList{}
+        << "corvale-solve: --payment needs a finite number, not '+-8.75' (not a finite number)\n";
+    QTest::newRow("term beyond an integer") << QStringList{"--term", "1e10"} << 1 << QStringList{}
+        << "An unidentified error has occurred.\n"
+           "corvale-solve: '10000000000' is not a valid integer value\n";
+    QTest::newRow("echo short, control characters escaped")
+        << QStringList{"--frequency", "\x1b[2J" + QString(100, u'x')} << 2 << QStringList{}
+        << "corvale-solve: unknown frequency '\\x1B[2J" + QString(76, u'x') + "...'\n";
 }
 
 void TestTableCommand::table()

@@ -2,9 +2,12 @@
 
 #include "ui/Dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 namespace corvale::test {
 
@@ -26,6 +29,8 @@ public:
             informations.append(text);
         else if (icon == Icon::Error)
             errors.append(text);
+        else if (icon == Icon::Plain)
+            plains.append(text);
         else
             warnings.append(text);
     }
@@ -39,6 +44,21 @@ public:
         saveDialogs.append(caption + QLatin1Char('|') + proposed + QLatin1Char('|') + filter);
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
+    SaveChoice saveFile(QWidget *parent, const QString &caption, const QString &proposed,
+                        const QString &filter) override
+    {
+        SaveChoice choice;
+        choice.fileName = saveFileName(parent, caption, proposed, filter);
+        choice.filterIndex = filterIndexes.isEmpty() ? 0 : filterIndexes.takeFirst();
+        return choice;
+    }
+    // Our own windows: recorded, then handed to onWindow, which may drive and
+    // close them; without it they close at once.
+    int runWindow(QDialog &window) override
+    {
+        windows.append(window.windowTitle());
+        return onWindow ? onWindow(window) : int(QDialog::Rejected);
+    }
     bool openUrl(const QUrl &url) override
     {
         openedUrls.append(url);
@@ -50,10 +70,14 @@ public:
     QStringList informations;
     QStringList errors;
     QStringList warnings;
+    QStringList plains;
     QStringList questions;
     QList<bool> answers;
     QStringList saveDialogs;
     QStringList fileNames;
+    QList<int> filterIndexes;
+    QStringList windows;
+    std::function<int(QDialog &)> onWindow;
     QList<QUrl> openedUrls;
     bool openSucceeds = true;
     int beeps = 0;

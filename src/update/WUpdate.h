@@ -1,0 +1,77 @@
+#pragma once
+// TfrmUpdate, the update wizard: on being shown it reads the version page
+// through the main window's reader, shows the installed and the published
+// version side by side and, when the published one is newer, offers the
+// reader's retrieve-and-install dialogue. It keeps nothing of its own: a
+// second opening in the same run shows the reader's results at once.
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace corvale {
+
+class TWebFileInfo;
+
+class TfrmUpdate final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmUpdate)
+public:
+    static constexpr int ClientWidth = 411;
+    static constexpr int ClientHeight = 220;
+
+    explicit TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent = nullptr);
+    ~TfrmUpdate() override;
+
+    void CheckUpdate();
+    bool IsUpdateAvailable() const;
+    void RetrieveUpdate();
+    void CloseUpdateCenter();
+
+    struct Controls {
+        QFrame *Panel1 = nullptr;
+        QLabel *Image1 = nullptr;
+        QLabel *Label7 = nullptr;
+        QLabel *Label1 = nullptr;
+        QLabel *lblApplicationName = nullptr;
+        QLabel *Label2 = nullptr;
+        QLabel *lblDeveloper = nullptr;
+        QLabel *Label8 = nullptr;
+        QLabel *lblCurrentVersion = nullptr;
+        QLabel *Label10 = nullptr;
+        QLabel *lblCurrentCompileDate = nullptr;
+        QLabel *Label5 = nullptr;
+        QLabel *lblReadMe = nullptr;
+        QLabel *Label6 = nullptr;
+        QLabel *lblURL = nullptr;
+        QLabel *lblUpdateStatus = nullptr;
+        QLabel *Label4 = nullptr;
+        QLabel *lblVersion = nullptr;
+        QLabel *Label3 = nullptr;
+        QLabel *lblDate = nullptr;
+        QPushButton *btnCheckForUpdate = nullptr;
+        QPushButton *btnRetrieveUpdate = nullptr;
+        QPushButton *btnClose = nullptr;
+    };
+    const Controls &controls() const { return m_controls; }
+
+protected:
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void createPanel();
+    void createButtons();
+    void createConnections();
+    void FormCreate();
+
+    TWebFileInfo &m_webFileInfo;
+    Controls m_controls;
+    // CheckUpdate runs once per showing, not again when a message box or the
+    // reader's wait window gives the activation back.
+    bool m_checkedThisShowing = false;
+};
+
+} // namespace corvale

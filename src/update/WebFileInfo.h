@@ -1,0 +1,179 @@
+#pragma once
+// TWebFileInfo, the version page reader. It fetches the maker's version page
+// with its HTTP client, applies the page rules (VersionPage.h) and keeps the
+// results until the page is read again. On top of that it runs the update
+// dialogue: read-me, download to a file the user chooses, signature check,
+// start. Every transfer starts asynchronously and is awaited in the nested
+// loop of a small modal window (wait or progress) that the request's
+// completion closes. While an operation runs the reader stands in front of
+// the application's failure handler: it handles its client's EHttpException
+// and passes on everything else.
+
+#include "ui/Failures.h"
+#include "update/VersionPage.h"
+
+#include <QDate>
+#include <QFlags>
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace corvale {
+
+class HttpClient;
+class TWaitForm;
+class TWebDlProgress;
+
+class TWebFileInfo final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(TWebFileInfo)
+public:
+    enum TWfiOption : unsigned {
+        wfioAlwaysOverwrite = 0x1,
+        wfioDisplayUI = 0x2,
+        wfioDisplayReadMe = 0x4,
+        wfioRunUpdate = 0x8,
+        wfioExitDuringUpdate = 0x10,
+    };
+    Q_DECLARE_FLAGS(TWfiOptions, TWfiOption)
+
+    // Pages and read-me texts longer than this are refused.
+    static constexpr qint64 MaxPageSize = 1024 * 1024;
+    // Pages that name a redirect are followed this many times at most.
+    static constexpr int MaxPageRedirects = 10;
+
+    explicit TWebFileInfo(QObject *owner = nullptr);
+    ~TWebFileInfo() override;
+
+    bool Active() const { return m_active; }
+    // False makes the next use read the page again; true is ignored.
+    void setActive(bool active);
+    const QString &CurrentVersion() const { return m_currentVersion; }
+    void setCurrentVersion(const QString &version) { m_currentVersion = version; }
+    TWfiDateFormat DateFormat() const { return m_dateFormat; }
+    void setDateFormat(TWfiDateFormat format) { m_dateFormat = format; }
+    const QString &HomeURL() const { return m_homeURL; }
+    // Takes only an address beginning with "http://" or "https://" (any
+    // case); anything else leaves the old one.
+    void setHomeURL(const QString &address);
+    const TWfiTags &InfoTags() const { return m_tags; }
+    void setInfoTags(const TWfiTags &tags) { m_tags = tags; }
+    TWfiOptions Options() const { return m_options; }
+    // wfioDisplayUI is always added.
+    void setOptions(TWfiOptions options) { m_options = options | wfioDisplayUI; }
+    const QString &ProxyHost() const { return m_proxyHost; }
+    void setProxyHost(const QString &host) { m_proxyHost = host; }
+    int ProxyPort() const { return m_proxyPort; }
+    void setProxyPort(int port) { m_proxyPort = port; }
+    // While UIOwnerFont holds and the owner is a widget, the owner's font.
+    QFont UIFont();
+    void setUIFont(const QFont &font);
+    bool UIOwnerFont() const { return m_uiOwnerFont; }
+    void setUIOwnerFont(bool ownerFont) { m_uiOwnerFont = ownerFont; }
+    TWfiVersionFormat VersionFormat() const { return m_versionFormat; }
+    void setVersionFormat(TWfiVersionFormat format) { m_versionFormat = format; }
+
+    // The maker's Ed25519 key as 64 hex digits; empty: no download verifies.
+    const QString &PublicKey() const { return m_publicKey; }
+    void setPublicKey(const QString &hex) { m_publicKey = hex; }
+    // A transfer with no progress for this long fails.
+    int Timeout() const { return m_timeoutMs; }
+    void setTimeout(int milliseconds);
+    // What ends the program once a verified update has been started with
+    // wfioExitDuringUpdate; by default the application's event loops end.
+    void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
+
+    // Results of the last read.
+    const QString &DownloadURL() const { return m_results.DownloadURL; }
+    const QString &LastError() const { return m_lastError; }
+    const QString &ProductName() const { return m_results.ProductName; }
+    const QString &ProductAuthor() const { return m_results.ProductAuthor; }
+    const QString &ProductAuthorEMail() const { return m_results.ProductAuthorEMail; }
+    QDate ProductDate() const { return m_productDate; }
+    const QString &ProductDateStr() const { return m_results.ProductDateStr; }
+    const QString &ProductReadMe() const { return m_results.ProductReadMe; }
+    const QString &ProductReadMeExt() const { return m_results.ProductReadMeExt; }
+    const QString &ProductVersion() const { return m_results.ProductVersion; }
+    const QString &ProductSignature() const { return m_results.ProductSignature; }
+    // Kept from the page; the desktop's open action takes no parameters.
+    const QString &RunParams() const { return m_results.RunParams; }
+    const QString &DownloadPath() const { return m_downloadPath; }
+
+    bool GetInfo();
+    bool IsNewer() const;
+    bool ShowReadMe(bool Ask);
+    bool DownloadUpdate(const QString &Dest);
+    bool GetUpdate();
+
+    // The windows while they are open.
+    TWaitForm *waitForm() const { return m_waitForm.get(); }
+    TWebDlProgress *progressForm() const { return m_progressForm.get(); }
+
+signals:
+    void OnDownloadProgress(qint64 BytesReceived, qint64 FileSize);
+
+private:
+    class InUse;
+
+    bool readPage(int hop);
+    bool DownloadFile(const QString &Address, const QString &FileName, const QString &Heading);
+    // Fetches into memory behind the wait window; false with LastError set
+    // when no page came.
+    bool fetch(const QString &address, QByteArray &received, const QString &waitText);
+    // Shows the wait window until the running request is done.
+    void waitFor(const QString &text);
+    // Ends the running operation when a failure of the client abandoned it.
+    void stopIfAbandoned() const;
+    bool downloadVerified(QString &why) const;
+    void HttpRequestDone(int Error);
+    void Progress();
+    void OnException(const std::exception &failure);
+    void clearResults();
+    void endWait();
+    HttpClient &client();
+    QWidget *dialogParent() const;
+
+    bool m_active = false;
+    QString m_currentVersion;
+    TWfiDateFormat m_dateFormat = TWfiDateFormat::wfidDFSDate;
+    QString m_homeURL;
+    TWfiTags m_tags;
+    TWfiOptions m_options = TWfiOptions(wfioDisplayUI | wfioDisplayReadMe | wfioRunUpdate | wfioExitDuringUpdate);
+    QString m_proxyHost;
+    int m_proxyPort = 80;
+    QFont m_uiFont;
+    bool m_uiOwnerFont = true;
+    TWfiVersionFormat m_versionFormat = TWfiVersionFormat::wfivBuildNumber;
+    QString m_publicKey;
+    int m_timeoutMs;
+    std::function<void()> m_terminate;
+
+    PageResults m_results;
+    QDate m_productDate;
+    QString m_lastError;
+    QString m_downloadFileName;
+    QString m_downloadPath;
+
+    HttpClient *m_client = nullptr;
+    QMetaObject::Connection m_docData;
+    std::unique_ptr<TWaitForm> m_waitForm;
+    std::unique_ptr<TWebDlProgress> m_progressForm;
+    FailureHandlerToken m_failureHandler;
+    int m_depth = 0;
+    // Set when a failure of the client ended the operations now running.
+    bool m_abandoned = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TWebFileInfo::TWfiOptions)
+
+// Sets a reader up for this program: its version, the page's tag names, the
+// maker's key and the version page of the build settings, or the one in
+// CORVALE_UPDATE_URL for this run.
+void UseProgramSettings(TWebFileInfo &reader);
+
+} // namespace corvale

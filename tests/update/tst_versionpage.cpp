@@ -1,0 +1,286 @@
+#include "spread/ConversionError.h"
+#include "update/Signature.h"
+#include "update/VersionPage.h"
+
+#include <QtTest>
+
+#include <sodium.h>
+
+using namespace corvale;
+
+class TestVersionPage final : public QObject {
+    Q_OBJECT
+private slots:
+    void readPageLine_data();
+    void readPageLine();
+    void splitPageLines_data();
+    void splitPageLines();
+    void laterLinesOverwriteAndNamesMatchExactly();
+    void parseDate_data();
+    void parseDate();
+    void isNewer_data();
+    void isNewer();
+    void fileNameOfAddress_data();
+    void fileNameOfAddress();
+    void groupedDigits_data();
+    void groupedDigits();
+    void webAddresses_data();
+    void webAddresses();
+    void signature_data();
+    void signature();
+};
+
+void TestVersionPage::readPageLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("counts");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("capitals") << R"(<META HTTP-EQUIV="version" CONTENT="1.7.04">)" << true << "version" << "1.7.04";
+    QTest::newRow("phrase in lower case") << R"(<meta http-equiv="version" CONTENT="1.8">)" << true << "version"
+                                          << "1.8";
+    QTest::newRow("phrase in mixed case, name keeps its case")
+        << R"(  <Meta Http-Equiv="Version" CONTENT="2">)" << true << "Version" << "2";
+    QTest::newRow("content in lower case is not seen") << R"(<META HTTP-EQUIV="version" content="1.8">)" << true
+                                                       << "version" << "";
+    QTest::newRow("no phrase") << R"(<META NAME="version" CONTENT="1.8">)" << false << "" << "";
+    QTest::newRow("phrase at the end") << "x META HTTP-EQUIV" << true << "" << "";
+    QTest::newRow("name without closing quote") << R"(<META HTTP-EQUIV="version)" << true << "" << "";
+    QTest::newRow("value without closing quote") << R"(<META HTTP-EQUIV="url" CONTENT="http://x)" << true << "url"
+                                                 << "";
+    QTest::newRow("name's quote as the 1000th character")
+        << QStringLiteral(R"(<META HTTP-EQUIV=")") + QString(999, u'n') + QStringLiteral(R"(" CONTENT="v">)")
+        << true << QString(999, u'n') << "v";
+    QTest::newRow("name's quote beyond 1000 characters")
+        << QStringLiteral(R"(<META HTTP-EQUIV=")") + QString(1000, u'n') + QStringLiteral(R"(" CONTENT="v">)")
+        << true << "" << "v";
+    // Upper-casing "ß" would make two letters and shift every position after it.
+    QTest::newRow("letters that grow when upper-cased")
+        << QStringLiteral(R"(ßß <meta http-equiv="date" CONTENT="May 5, 2001">)") << true << "date"
+        << "May 5, 2001";
+}
+
+void TestVersionPage::readPageLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, counts);
+    const std::optional<PageLine> read = ReadPageLine(line);
+    QCOMPARE(read.has_value(), counts);
+    if (read) {
+        QTEST(read->name, "name");
+        QTEST(read->value, "value");
+    }
+}
+
+void TestVersionPage::splitPageLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR, LF and CR LF") << "a\rb\nc\r\nd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty lines kept") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
+    QTest::newRow("nothing") << "" << QStringList{};
+}
+
+void TestVersionPage::splitPageLines()
+{
+    QFETCH(QString, text);
+    QTEST(SplitPageLines(text), "lines");
+}
+
+void TestVersionPage::laterLinesOverwriteAndNamesMatchExactly()
+{
+    TWfiTags tags = TWfiTags::program();
+    tags.ReadMeExtTag = tags.ReadMeTag; // two tags of one name both take the value
+    const QByteArray page = "<html><META HTTP-EQUIV=\"version\" CONTENT=\"1.0\">\n"
+                            "<META HTTP-EQUIV=\"Version\" CONTENT=\"9.9\">\r"
+                            "<META HTTP-EQUIV=\"version\" CONTENT=\"1.7.04\">\r\n"
+                            "<META HTTP-EQUIV=\"readme\" CONTENT=\"http://h/r.txt\">\n"
+                            "<META HTTP-EQUIV=\"\" CONTENT=\"nameless\">\n"
+                            "<META HTTP-EQUIV=\"signature\" CONTENT=\"abcd\">\n";
+    const PageResults results = ParseVersionPage(page, tags);
+    QCOMPARE(results.ProductVersion, "1.7.04");
+    QCOMPARE(results.ProductReadMe, "http://h/r.txt");
+    QCOMPARE(results.ProductReadMeExt, "http://h/r.txt");
+    QCOMPARE(results.ProductSignature, "abcd");
+    QVERIFY(results.ProductName.isEmpty());
+    QVERIFY(results.ProductAuthorEMail.isEmpty());
+}
+
+void TestVersionPage::parseDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: a conversion error
+
+    QTest::newRow("the program's own") << "December 21, 2000" << QDate(2000, 12, 21);
+    QTest::newRow("one-digit day after a space") << "May 5, 2001" << QDate(2001, 5, 5);
+    QTest::newRow("month in lower case, short") << "feb 29, 2000" << QDate(2000, 2, 29);
+    QTest::newRow("no such day") << "February 30, 2000" << QDate();
+    QTest::newRow("no such month") << "Smarch 1, 2000" << QDate();
+    QTest::newRow("no comma") << "December 21 2000" << QDate();
+    QTest::newRow("day not a number") << "December xx, 2000" << QDate();
+    QTest::newRow("year not a number") << "December 21, 2k00" << QDate();
+    QTest::newRow("year 0") << "December 21, 0000" << QDate();
+}
+
+void TestVersionPage::parseDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    if (date.isValid()) {
+        QCOMPARE(ParseDate(text, TWfiDateFormat::wfidDFSDate), date);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ParseDate(text, TWfiDateFormat::wfidDFSDate));
+    }
+    QVERIFY(ParseDate(text, TWfiDateFormat::wfidNone).isNull());
+}
+
+void TestVersionPage::isNewer_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<bool>("newer");
+
+    QTest::newRow("1.7.04") << "1.7.03" << "1.7.04" << false << true;
+    QTest::newRow("same") << "1.7.03" << "1.7.03" << false << false;
+    QTest::newRow("1.7.3: parts are numbers") << "1.7.03" << "1.7.3" << false << false;
+    QTest::newRow("1.8") << "1.7.03" << "1.8" << false << true;
+    QTest::newRow("1.6.99") << "1.7.03" << "1.6.99" << false << false;
+    QTest::newRow("1.10 after 1.9") << "1.9" << "1.10" << false << true;
+    QTest::newRow("2") << "1.7.03" << "2" << false << true;
+    QTest::newRow("1.7 is older, not newer") << "1.7.03" << "1.7" << false << false;
+    QTest::newRow("1.7.03.1 is newer") << "1.7.03" << "1.7.03.1" << false << true;
+    QTest::newRow("not a number counts as 0") << "1.7.03" << "1.x" << false << false;
+    QTest::newRow("own part not a number") << "1.x.03" << "1.1" << false << true;
+    QTest::newRow("empty page version") << "1.7.03" << "" << false << false;
+    QTest::newRow("simple: character order") << "1.7.03" << "1.7.1" << true << true;
+    QTest::newRow("simple: 1.10 sorts first") << "1.9" << "1.10" << true << false;
+    QTest::newRow("simple: same") << "1.7.03" << "1.7.03" << true << false;
+}
+
+void TestVersionPage::isNewer()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, product);
+    QFETCH(bool, simple);
+    QTEST(IsNewer(current, product,
+                  simple ? TWfiVersionFormat::wfivSimpleString : TWfiVersionFormat::wfivBuildNumber),
+          "newer");
+}
+
+void TestVersionPage::fileNameOfAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name"); // empty: none
+
+    QTest::newRow("plain") << "http://h/dl/Corvale.exe" << "Corvale.exe";
+    QTest::newRow("query and fragment cut") << "http://h/dl/Corvale.zip?x=1/y#z" << "Corvale.zip";
+    QTest::newRow("fragment only") << "http://h/dl/a.exe#b/c" << "a.exe";
+    QTest::newRow("escapes decoded") << "http://h/Corvale%20Setup.exe" << "Corvale Setup.exe";
+    QTest::newRow("no slash at all") << "setup.exe" << "setup.exe";
+    QTest::newRow("folder") << "http://h/dl/" << "";
+    QTest::newRow("dot dot") << "http://h/dl/.." << "";
+    QTest::newRow("escaped dot dot") << "http://h/dl/%2e%2E" << "";
+    QTest::newRow("escaped slash") << "http://h/..%2F..%2Fetc%2Fpasswd" << "";
+    QTest::newRow("backslash") << "http://h/..%5Cevil.exe" << "";
+    QTest::newRow("control character") << "http://h/a%0Ab.exe" << "";
+}
+
+void TestVersionPage::fileNameOfAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    const std::optional<QString> found = FileNameOfAddress(address);
+    QCOMPARE(found.value_or(QString()), name);
+    QCOMPARE(found.has_value(), !name.isEmpty());
+}
+
+void TestVersionPage::groupedDigits_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << qint64(0) << "0";
+    QTest::newRow("999") << qint64(999) << "999";
+    QTest::newRow("1000") << qint64(1000) << "1,000";
+    QTest::newRow("56789") << qint64(56789) << "56,789";
+    QTest::newRow("1234567") << qint64(1234567) << "1,234,567";
+}
+
+void TestVersionPage::groupedDigits()
+{
+    QFETCH(qint64, value);
+    QLocale::setDefault(QLocale(QLocale::German));
+    QTEST(GroupedDigits(value), "text");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestVersionPage::webAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("web");
+    QTest::newRow("http") << "http://www.corvale.example/Corvale/Corvale.htm" << true;
+    QTest::newRow("upper case") << "HTTP://host/" << true;
+    QTest::newRow("https") << "HttpS://host/" << true;
+    QTest::newRow("ftp") << "ftp://host/" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("no scheme") << "www.corvale.example" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestVersionPage::webAddresses()
+{
+    QFETCH(QString, address);
+    QTEST(IsWebAddress(address), "web");
+}
+
+void TestVersionPage::signature_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("signature"); // "good": made here
+    QTest::addColumn<QString>("key");       // "good" or "other": made here
+    QTest::addColumn<int>("check");
+
+    const QByteArray file = "the update itself";
+    QTest::newRow("verified") << file << "good" << "good" << int(SignatureCheck::Verified);
+    QTest::newRow("changed file") << file + "!" << "good" << "good" << int(SignatureCheck::Mismatch);
+    QTest::newRow("another key") << file << "good" << "other" << int(SignatureCheck::Mismatch);
+    QTest::newRow("no key built in") << file << "good" << "" << int(SignatureCheck::NoKey);
+    QTest::newRow("key too short") << file << "good" << "abcd" << int(SignatureCheck::BadKey);
+    QTest::newRow("no signature") << file << "" << "good" << int(SignatureCheck::NoSignature);
+    QTest::newRow("signature not hex") << file << QString(128, u'g') << "good" << int(SignatureCheck::BadSignature);
+    QTest::newRow("signature of zeros") << file << QString(128, u'0') << "good" << int(SignatureCheck::Mismatch);
+}
+
+void TestVersionPage::signature()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, signature);
+    QFETCH(QString, key);
+    QVERIFY(sodium_init() >= 0);
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES];
+    unsigned char otherSecret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(otherPublic, otherSecret);
+    const QByteArray file = "the update itself";
+    unsigned char signed_[crypto_sign_BYTES];
+    crypto_sign_detached(signed_, nullptr, reinterpret_cast<const unsigned char *>(file.constData()),
+                         static_cast<unsigned long long>(file.size()), secretKey);
+
+    const auto hex = [](const unsigned char *bytes, int size) {
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), size).toHex());
+    };
+    if (signature == "good")
+        signature = hex(signed_, crypto_sign_BYTES).toUpper(); // either case of hex digits
+    if (key == "good")
+        key = hex(publicKey, crypto_sign_PUBLICKEYBYTES);
+    else if (key == "other")
+        key = hex(otherPublic, crypto_sign_PUBLICKEYBYTES);
+    QTEST(int(CheckSignature(data, signature, key)), "check");
+}
+
+QTEST_GUILESS_MAIN(TestVersionPage)
+#include "tst_versionpage.moc"
