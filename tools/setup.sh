@@ -5,8 +5,8 @@ set -euo pipefail
 # What building and running the program needs; ./run installs only these.
 # libsodium checks the signatures of updates; ca-certificates lets HTTPS
 # verify the maker's server.
-corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev ca-certificates
-  fonts-liberation)
+corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
+  ca-certificates fonts-liberation)
 # What the tests and benchmarks need on top; ./test adds them.
 corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils)
 # What tools/fuzz.sh needs on top.
