@@ -12,7 +12,7 @@ corvale_install_packages fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALE_FUZZ=ON -DCORVALE_BUILD_TESTS=OFF -DCORVALE_BUILD_BENCH=OFF \
   -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF -Wno-dev >/dev/null
-targets=(fuzz_inifile fuzz_numbertext fuzz_caseline)
+targets=(fuzz_inifile fuzz_numbertext fuzz_caseline fuzz_versionpage)
 cmake --build "$root/build-fuzz" --parallel "$(nproc)" --target "${targets[@]}" -- --no-print-directory -s
 
 work=$(mktemp -d)

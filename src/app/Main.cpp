@@ -39,8 +39,6 @@
 
 namespace corvale {
 
-const QString TfrmMain::ArithmeticFailureText = corvale::ArithmeticFailureText();
-const QString TfrmMain::UnidentifiedFailureText = corvale::UnidentifiedFailureText();
 const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to %1 by Harrowgate Software, LLC!")
                                           .arg(QLatin1String(build::ApplicationTitle));
 
@@ -90,8 +88,11 @@ struct CommandRow {
     QIcon (*icon)();
 };
 
-// Adding a command is one row here; the menus and the pop-up are built from
-// the same actions.
+// Adding a command is one row here. Each row becomes one QAction (caption,
+// shortcut, hint as its status tip, handler through the guard), shown by its
+// tool button if it has one; menus and the pop-up add the same actions, so
+// the action alone holds the enabled state. A row without a handler is
+// connected by the part of the program that owns the command.
 const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
     {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, "btnPrint",
      5, &printIcon},
@@ -105,7 +106,8 @@ const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
      " Check for Updated Version ...", &TfrmMain::ShowUpdate, "btnUpdate", 109, &updateIcon},
     {TfrmMain::Command::HelpContents, "&Contents", QKeySequence::HelpContents, " Help ...",
      &TfrmMain::mnuHelpContentsClick, "btnHelp", 135, &helpIcon},
-    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", nullptr, "btnExit", 584, &exitIcon},
+    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", &TfrmMain::btnExitClick, "btnExit", 584,
+     &exitIcon},
     {TfrmMain::Command::HelpSearch, "&Search for Help On...", QKeySequence::UnknownKey, "",
      &TfrmMain::mnuHelpSearchClick, nullptr, 0, nullptr},
     {TfrmMain::Command::HelpHow, "&How to Use Help", QKeySequence::UnknownKey, "", &TfrmMain::mnuHelpHowClick, nullptr,
@@ -425,7 +427,6 @@ void TfrmMain::createConnections()
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             guard([this](QWindow *window) { focusWindowChanged(window); }));
-    connect(action(Command::Exit), &QAction::triggered, this, guard([this] { close(); }));
 
     connect(&m_panel, &PanelModel::frequencyTextChanged, this,
             guard([this](const QString &text) { m_controls.cbFrequency->showText(text); }));
@@ -586,6 +587,11 @@ void TfrmMain::btnResetClick()
     }
     moveFocusTo(c.edtLoan);
     m_panel.reset();
+}
+
+void TfrmMain::btnExitClick()
+{
+    close();
 }
 
 void TfrmMain::AppOnException(const std::exception &failure)

@@ -59,8 +59,6 @@ public:
     static constexpr int GridHeight = 232;
     static constexpr int StatusBarHeight = ClientHeight - ToolBarHeight - PanelHeight - GridHeight;
 
-    static const QString ArithmeticFailureText;
-    static const QString UnidentifiedFailureText;
     static const QString WelcomeText;
 
     // The window's commands; each is one row of the command table.
@@ -97,6 +95,7 @@ public:
     void RecalculateSpread(QObject *sender);
     void rgCalculateClick();
     void btnResetClick();
+    void btnExitClick();
     void AppOnException(const std::exception &failure);
     void AppOnHint(const QString &hint);
     void grdLSClick();

@@ -2,6 +2,7 @@
 
 #include "ui/Failures.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -54,8 +55,16 @@ void CloseOnTermination(QWidget &window)
     QObject::connect(notifier, &QSocketNotifier::activated, &window,
                      guard([target = QPointer<QWidget>(&window)] {
                          char byte = 0;
-                         if (::read(g_signalSockets[1], &byte, 1) == 1 && target)
-                             target->close();
+                         if (::read(g_signalSockets[1], &byte, 1) != 1 || !target)
+                             return;
+                         // A message box or dialog left open would keep the
+                         // program waiting for a user who has gone.
+                         const QWidgetList windows = QApplication::topLevelWidgets();
+                         for (QWidget *open : windows) {
+                             if (open != target && open->isVisible() && open->isModal())
+                                 open->close();
+                         }
+                         target->close();
                      }));
 }
 

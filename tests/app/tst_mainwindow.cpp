@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "spread/Builders.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
 #include "app/EntryWidgets.h"
@@ -62,6 +63,7 @@ private slots:
 
     void startState();
     void tabOrder();
+    void commandsShareTheirAction();
     void radioItemsFit();
     void leavingAFieldRecalculates_data();
     void leavingAFieldRecalculates();
@@ -237,6 +239,28 @@ void TestMainWindow::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+void TestMainWindow::commandsShareTheirAction()
+{
+    using Command = TfrmMain::Command;
+    QCOMPARE(c().btnPrint->defaultAction(), m_window->action(Command::Print));
+    QCOMPARE(c().btnReset->defaultAction(), m_window->action(Command::Reset));
+    QCOMPARE(c().btnExit->defaultAction(), m_window->action(Command::Exit));
+    QCOMPARE(m_window->action(Command::Exit)->statusTip(), QString("Close Corvale"));
+
+    // The action alone holds the enabled state; its button follows.
+    m_window->panel().DisallowPrinting();
+    QVERIFY(!m_window->action(Command::Print)->isEnabled());
+    QVERIFY(!c().btnPrint->isEnabled());
+
+    // Only the grid shows a tool tip.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), c().btnReset->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(c().btnReset, &tip);
+    QVERIFY(!QToolTip::isVisible());
+
+    QTest::mouseClick(c().btnExit, Qt::LeftButton);
+    QVERIFY(!m_window->isVisible());
 }
 
 // Every circle and its text fit their place: no text runs into the next
@@ -696,7 +720,7 @@ void TestMainWindow::arithmeticFailureRestoresInputs()
     leave(edit);
 
     QCOMPARE(m_dialogs.informations, QStringList{ArithmeticMessage});
-    QCOMPARE(TfrmMain::ArithmeticFailureText,
+    QCOMPARE(ArithmeticFailureText(),
              QString("Valid results cannot be calculated using\n\rthe variables you have entered.\n\r\n\r"
                      "Please try again with reasonable values."));
     const auto expect = [](NumberEdit *shown, const QString &text) {

@@ -8,6 +8,7 @@
 #include "print/PictureButton.h"
 #include "print/Preview.h"
 #include "print/Qrchart.h"
+#include "spread/Builders.h"
 #include "RecordingDialogs.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ private slots:
             preview.controls().bbClose->click();
         });
         QVERIFY(openAfterFailure);
-        QCOMPARE(m_dialogs.informations, QStringList{TfrmMain::UnidentifiedFailureText});
+        QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedFailureText()});
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -46,6 +46,7 @@ private slots:
     void lockFolderUnusableStillStarts();
     void activationBringsModalWindowForward();
     void programWiring();
+    void terminationClosesOpenDialogsToo();
     void terminationSavesAndExitsNormally_data();
     void terminationSavesAndExitsNormally();
 
@@ -374,6 +375,27 @@ void TestStartup::programWiring()
     QVERIFY(!second.tryToRun());
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+}
+
+void TestStartup::terminationClosesOpenDialogsToo()
+{
+    const std::unique_ptr<TfrmMain> owned = StartUp(m_dir->path());
+    TfrmMain &window = *owned;
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+    SingleInstance instance(QStringLiteral("CorvaleTermination"), locks.path());
+    QVERIFY(instance.tryToRun());
+    ConnectMainWindow(*qApp, instance, window, [] {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDialog box(&window);
+    box.setModal(true);
+    box.show();
+
+    QCOMPARE(::raise(SIGTERM), 0);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(!box.isVisible());
+    QVERIFY(QFile::exists(iniName()));
 }
 
 void TestStartup::terminationSavesAndExitsNormally_data()
