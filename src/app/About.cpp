@@ -86,6 +86,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     setFont(InformationFont());
     setFixedSize(ClientWidth, ClientHeight);
+    setWindowTitle(QStringLiteral(" About Corvale, %1").arg(QLatin1String(build::Version)));
     createPanel();
     createButton();
 }
@@ -138,12 +139,6 @@ void TAboutBox::createButton()
     m_ok->setAccessibleDescription(m_ok->toolTip());
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TAboutBox::showEvent(QShowEvent *event)
-{
-    setWindowTitle(QStringLiteral(" About Corvale, %1").arg(QLatin1String(build::Version)));
-    QDialog::showEvent(event);
 }
 
 } // namespace corvale

@@ -42,9 +42,6 @@ public:
     TURLLabel *link() const { return m_link; }
     QPushButton *okButton() const { return m_ok; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void createPanel();
     void createButton();

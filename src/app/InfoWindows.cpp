@@ -1,5 +1,7 @@
 #include "app/InfoWindows.h"
 
+#include "ui/Dialogs.h"
+
 #include <QWidget>
 
 namespace corvale {
@@ -15,12 +17,11 @@ int ShowCentredModal(std::unique_ptr<QDialog> window, QWidget *mainWindow)
     const QRect bounds = mainWindow->frameGeometry();
     // Nothing stale behind the new window.
     mainWindow->repaint();
-    // The new window gets the same decoration as the main window: its outer
-    // size is its client size plus the main window's frame.
-    const QSize frame = bounds.size() - mainWindow->size();
+    // A window's frame is known only once it is shown; until then its outer
+    // size is its client size.
     window->setWindowModality(Qt::ApplicationModal);
-    window->move(CentredOver(bounds, window->size() + frame));
-    return window->exec();
+    window->move(CentredOver(bounds, window->frameGeometry().size()));
+    return Dialogs::current().runWindow(*window);
 }
 
 } // namespace corvale

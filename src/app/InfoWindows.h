@@ -17,8 +17,9 @@ namespace corvale {
 // the main window stands out on both sides.
 QPoint CentredOver(const QRect &main, const QSize &size);
 
-// Centres `window` over `mainWindow`, shows it modally and releases it when
-// it closes, also when showing it fails. Returns the dialog's result.
+// Centres `window` over `mainWindow`, shows it modally through the dialog
+// seam and releases it when it closes, also when showing it fails. Returns
+// the dialog's result.
 int ShowCentredModal(std::unique_ptr<QDialog> window, QWidget *mainWindow);
 
 template <class Window>

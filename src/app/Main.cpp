@@ -4,6 +4,7 @@
 #include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Hints.h"
+#include "app/InfoWindows.h"
 #include "app/PanelControls.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
@@ -757,13 +758,7 @@ void TfrmMain::focusWindowChanged(QWindow *window)
 
 void TfrmMain::ShowUpdate()
 {
-    const QRect bounds = frameGeometry();
-    repaint();
-    const auto window = std::make_unique<TfrmUpdate>(*m_webFileInfo);
-    // Halves truncated towards zero: a larger window stands out on both sides.
-    window->move(bounds.left() + (bounds.width() - window->frameGeometry().width()) / 2,
-                 bounds.top() + (bounds.height() - window->frameGeometry().height()) / 2);
-    Dialogs::current().runWindow(*window);
+    ShowCentredModal(std::make_unique<TfrmUpdate>(*m_webFileInfo), this);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "config/BuildSettings.h"
 #include "print/Qrchart.h"
+#include "ui/Dialogs.h"
 #include "ui/Failures.h"
 
 #include <QAction>
@@ -97,7 +98,8 @@ void TfrmMain::mnuFilePrinterSetupClick()
     }
     QPrintDialog dialog(printer, this);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.exec();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    Dialogs::current().runWindow(dialog);
 }
 
 void TfrmMain::mnuHelpContentsClick()

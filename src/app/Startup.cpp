@@ -77,11 +77,6 @@ QString ProgramDirectory()
     return g_programDirectory;
 }
 
-QString HelpFileName()
-{
-    return ProgramDirectory() + QStringLiteral("corvale.hlp");
-}
-
 QString SavedInputsDirectory(const QString &programDirectory)
 {
     // Only a file really created tells: an administrator may write anywhere

@@ -23,8 +23,6 @@ class TQRPaymentChart;
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
-// The help file in the program directory.
-QString HelpFileName();
 
 // Where "Corvale.ini" lives: the program directory when a file can be created
 // there, otherwise the user's configuration folder (created if missing). Ends

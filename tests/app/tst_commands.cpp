@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -22,7 +21,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using corvale::test::RecordingDialogs;
@@ -68,18 +66,6 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-// Runs `inspect` on the modal window once its loop runs, then closes it.
-void whileModal(const std::function<void(QDialog &)> &inspect)
-{
-    QTimer::singleShot(0, [inspect] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            QFAIL("no modal window");
-        inspect(*dialog);
-        dialog->reject();
-    });
-}
-
 } // namespace
 
 class TestCommands : public QObject {
@@ -101,8 +87,8 @@ private slots:
     void f1OpensHelpContentsAnywhere();
     void helpMenuCommands();
     void aboutIsFreshAndCentredOverTheMovedWindow();
-    void disclaimerButton();
-    void printerSetupIsModal();
+    void informationWindowsFromTheirCommands_data();
+    void informationWindowsFromTheirCommands();
     void closingTheProgramClosesHelp();
 
 private:
@@ -347,36 +333,53 @@ void TestCommands::helpMenuCommands()
 void TestCommands::aboutIsFreshAndCentredOverTheMovedWindow()
 {
     QList<QPointer<QDialog>> opened;
+    m_dialogs.onWindow = [&](QDialog &dialog) {
+        opened.append(&dialog);
+        [&] {
+            QVERIFY(dialog.isModal());
+            QCOMPARE(dialog.frameGeometry().topLeft(),
+                     CentredOver(m_window->frameGeometry(), dialog.frameGeometry().size()));
+        }();
+        return int(QDialog::Accepted);
+    };
     for (const QPoint place : {QPoint(20, 40), QPoint(350, 260)}) {
         m_window->move(place);
         QTest::qWait(1);
-        whileModal([&](QDialog &dialog) {
-            opened.append(&dialog);
-            QCOMPARE(dialog.windowTitle(), QStringLiteral(" About Corvale, 1.7.03"));
-            QCOMPARE(dialog.frameGeometry().topLeft(),
-                     CentredOver(m_window->frameGeometry(), dialog.frameGeometry().size()));
-        });
         item(m_window->popupMenu(), QStringLiteral("&About..."))->trigger();
     }
+    QCOMPARE(m_dialogs.windows, QStringList(2, QStringLiteral(" About Corvale, 1.7.03")));
     QCOMPARE(opened.size(), 2);
     QVERIFY(opened.at(0).isNull());
     QVERIFY(opened.at(1).isNull());
 }
 
-void TestCommands::disclaimerButton()
+void TestCommands::informationWindowsFromTheirCommands_data()
 {
-    QString title;
-    whileModal([&](QDialog &dialog) { title = dialog.windowTitle(); });
-    m_window->controls().btnDisclaim->click();
-    QCOMPARE(title, QStringLiteral("Disclaimer"));
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    // The update window has its own test.
+    QTest::newRow("disclaimer") << QStringLiteral("btnDisclaim") << QStringLiteral("Disclaimer");
+    QTest::newRow("printer setup") << QStringLiteral("btnPrinterSetup") << QStringLiteral("Printer Setup");
 }
 
-void TestCommands::printerSetupIsModal()
+void TestCommands::informationWindowsFromTheirCommands()
 {
-    bool printDialog = false;
-    whileModal([&](QDialog &dialog) { printDialog = qobject_cast<QPrintDialog *>(&dialog) && dialog.isModal(); });
-    m_window->controls().btnPrinterSetup->click();
-    QVERIFY(printDialog);
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QString className;
+    bool modal = false;
+    m_dialogs.onWindow = [&](QDialog &dialog) {
+        className = QLatin1String(dialog.metaObject()->className());
+        modal = dialog.isModal();
+        return int(QDialog::Rejected);
+    };
+    auto *tool = m_window->findChild<QToolButton *>(button);
+    QVERIFY(tool);
+    tool->click();
+    QCOMPARE(m_dialogs.windows, QStringList{title});
+    QVERIFY(modal);
+    if (button == QLatin1String("btnPrinterSetup"))
+        QCOMPARE(className, QStringLiteral("QPrintDialog"));
 }
 
 void TestCommands::closingTheProgramClosesHelp()

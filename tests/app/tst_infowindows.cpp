@@ -15,24 +15,11 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include <functional>
 
 using corvale::test::RecordingDialogs;
 using namespace corvale;
 
 namespace {
-
-// Runs `inspect` on the modal window once its loop runs, then closes it.
-void whileModal(const std::function<void(QDialog &)> &inspect)
-{
-    QTimer::singleShot(0, [inspect] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            QFAIL("no modal window");
-        inspect(*dialog);
-        dialog->accept();
-    });
-}
 
 QString labelText(const QObject &window, const char *name)
 {
@@ -115,18 +102,21 @@ void TestInfoWindows::eachOpeningIsAFreshCentredModalWindow()
     main.setFixedSize(612, 434);
     main.show();
     QList<QPointer<QDialog>> opened;
+    m_dialogs.onWindow = [&](QDialog &dialog) {
+        opened.append(&dialog);
+        [&] {
+            QVERIFY(dialog.isModal());
+            QVERIFY(!dialog.parent());
+            QCOMPARE(dialog.frameGeometry().topLeft(), CentredOver(main.frameGeometry(), dialog.frameGeometry().size()));
+        }();
+        return int(QDialog::Accepted);
+    };
     for (const QPoint place : {QPoint(40, 30), QPoint(300, 200)}) {
         main.move(place);
         QTest::qWait(1);
-        whileModal([&](QDialog &dialog) {
-            opened.append(&dialog);
-            QVERIFY(dialog.isModal());
-            QVERIFY(!dialog.parent());
-            QCOMPARE(dialog.frameGeometry().topLeft(),
-                     CentredOver(main.frameGeometry(), dialog.frameGeometry().size()));
-        });
-        ShowInformationWindow<TAboutBox>(&main);
+        QCOMPARE(ShowInformationWindow<TAboutBox>(&main), int(QDialog::Accepted));
     }
+    QCOMPARE(m_dialogs.windows, QStringList(2, QStringLiteral(" About Corvale, 1.7.03")));
     QCOMPARE(opened.size(), 2);
     // Each was released when it closed, so the second was a new instance.
     QVERIFY(opened.at(0).isNull());
