@@ -12,6 +12,7 @@
 #include "print/ChartData.h"
 #include "print/Preview.h"
 #include "print/Qrchart.h"
+#include "print/ReportPrinter.h"
 #include "spread/Builders.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
@@ -619,7 +620,11 @@ void TfrmMain::AppOnException(const std::exception &failure)
 
 void TfrmMain::reportFailure(const std::exception &failure)
 {
-    Dialogs::current().information(this, MessageLines(RecalculationFailureText(failure)));
+    QString text = RecalculationFailureText(failure);
+    // A printer or file that fails has a reason the user can act on.
+    if (dynamic_cast<const report::PrintError *>(&failure))
+        text += QLatin1String("\r\r") + QString::fromUtf8(failure.what());
+    Dialogs::current().information(this, MessageLines(text));
 }
 
 // A field whose text cannot be read gets the focus back with its text

@@ -79,7 +79,11 @@ private slots:
             preview.controls().bbClose->click();
         });
         QVERIFY(openAfterFailure);
-        QCOMPARE(m_dialogs.informations, QStringList{UnidentifiedFailureText()});
+        // The standard message, then the reason naming the file.
+        QCOMPARE(m_dialogs.informations.size(), 1);
+        const QStringList lines = m_dialogs.informations.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), UnidentifiedFailureText());
+        QVERIFY2(lines.last().contains(QLatin1String("x.pdf")), qPrintable(lines.last()));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
