@@ -1,7 +1,7 @@
-// A version information page as a server might send it. What must hold: no
-// crash; no line holds a line end; a date either converts or fails as a
-// conversion; no version is newer than itself, and of two versions at most
-// one is newer; a download's file name never leaves the folder chosen.
+// A version page as any server might send it. What must hold: no crash; a
+// value never holds a line break or a double quote; the date either converts
+// or raises the conversion error; of two versions at most one is newer than
+// the other; a file name taken from the download address is a plain name.
 
 #include "spread/ConversionError.h"
 #include "update/VersionPage.h"
@@ -23,24 +23,28 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray page(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString text = QString::fromUtf8(page);
-    for (const QString &line : SplitPageLines(text)) {
-        check(!line.contains(u'\r') && !line.contains(u'\n'));
-        (void)ReadPageLine(line);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const PageResults page = ParseVersionPage(bytes, TWfiTags::program());
+
+    for (const QString *value : {&page.ProductName, &page.ProductReadMe, &page.ProductVersion, &page.ProductDateStr,
+                                 &page.ProductAuthor, &page.ProductAuthorEMail, &page.DownloadURL, &page.RedirectURL,
+                                 &page.RunParams, &page.ProductSignature}) {
+        check(!value->contains(u'\r') && !value->contains(u'\n') && !value->contains(u'"'));
     }
-    const PageResults results = ParseVersionPage(page, TWfiTags::program());
+
     try {
-        (void)ParseDate(results.ProductDateStr, TWfiDateFormat::wfidDFSDate);
+        check(ParseDate(page.ProductDateStr, TWfiDateFormat::wfidDFSDate).isValid());
     } catch (const ConversionError &) {
     }
-    const QString &version = results.ProductVersion;
-    for (const auto format : {TWfiVersionFormat::wfivBuildNumber, TWfiVersionFormat::wfivSimpleString}) {
-        check(!IsNewer(version, version, format));
-        check(!(IsNewer(version, QStringLiteral("1.7.03"), format)
-                && IsNewer(QStringLiteral("1.7.03"), version, format)));
+
+    // The author line stands in for a second version, so both sides vary.
+    const QString other = page.ProductAuthor.isEmpty() ? QStringLiteral("1.7.03") : page.ProductAuthor;
+    for (const TWfiVersionFormat format : {TWfiVersionFormat::wfivBuildNumber, TWfiVersionFormat::wfivSimpleString}) {
+        check(!(IsNewer(other, page.ProductVersion, format) && IsNewer(page.ProductVersion, other, format)));
+        check(!IsNewer(page.ProductVersion, page.ProductVersion, format));
     }
-    if (const auto name = FileNameOfAddress(results.DownloadURL)) {
+
+    if (const std::optional<QString> name = FileNameOfAddress(page.DownloadURL)) {
         check(!name->isEmpty() && *name != u"." && *name != u"..");
         check(!name->contains(u'/') && !name->contains(u'\\'));
     }
