@@ -86,7 +86,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     setFont(InformationFont());
     setFixedSize(ClientWidth, ClientHeight);
-    setWindowTitle(QStringLiteral(" About Corvale, %1").arg(QLatin1String(build::Version)));
+    setWindowTitle(QStringLiteral(" About ") + QLatin1String(build::TitleAndVersion));
     createPanel();
     createButton();
 }

@@ -451,8 +451,7 @@ void TfrmMain::createTabOrder()
 
 void TfrmMain::FormCreate(const LoanInputs &start, const QString &frequencyText)
 {
-    setWindowTitle(QStringLiteral("%1, %2").arg(QLatin1String(build::ApplicationTitle),
-                                               QLatin1String(build::Version)));
+    setWindowTitle(QLatin1String(build::TitleAndVersion));
     m_webFileInfo = new TWebFileInfo(this);
     UseProgramSettings(*m_webFileInfo);
     // Starting an update ends the program the way closing it does, so the

@@ -24,14 +24,17 @@ namespace corvale {
 
 namespace {
 
-QString g_programDirectory;
-
 QString withSeparator(const QString &directory)
 {
     QString path = QDir::fromNativeSeparators(directory);
     if (!path.endsWith(u'/'))
         path += u'/';
     return path;
+}
+
+QString savedInputsFile(const QString &directory)
+{
+    return withSeparator(directory) + QLatin1String(kSavedInputsFileName);
 }
 
 // Saves once, whichever way the window is closed (Exit, close button,
@@ -72,9 +75,7 @@ private:
 
 QString ProgramDirectory()
 {
-    if (g_programDirectory.isEmpty())
-        g_programDirectory = withSeparator(QCoreApplication::applicationDirPath());
-    return g_programDirectory;
+    return withSeparator(QCoreApplication::applicationDirPath());
 }
 
 QString SavedInputsDirectory(const QString &programDirectory)
@@ -91,15 +92,14 @@ QString SavedInputsDirectory(const QString &programDirectory)
 
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
 {
-    const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
     const RegionalSettings regional = RegionalSettings::system();
-    const SavedInputs saved = ReadSavedInputs(fileName, regional);
+    const SavedInputs saved = ReadSavedInputs(savedInputsFile(programDirectory), regional);
     auto window = std::make_unique<TfrmMain>(saved.inputs, saved.frequencyText, regional);
     // No parent: the window is not placed yet, and a box over it would open
     // in the corner of the screen.
     for (const QString &message : saved.errors)
         Dialogs::current().error(nullptr, message);
-    new CloseWatcher(*window, withSeparator(programDirectory));
+    new CloseWatcher(*window, programDirectory);
     return window;
 }
 
@@ -119,10 +119,9 @@ PrintForms CreatePrintForms(TfrmMain &window)
 
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
 {
-    const QString fileName = withSeparator(programDirectory) + QLatin1String(kSavedInputsFileName);
     const PanelModel &panel = window.panel();
     QString error;
-    if (WriteSavedInputs(fileName, panel.shownInputs(), panel.frequencyText(), panel.regionalSettings(), &error))
+    if (WriteSavedInputs(savedInputsFile(programDirectory), panel.shownInputs(), panel.frequencyText(), panel.regionalSettings(), &error))
         return true;
     Dialogs::current().error(&window, error);
     return false;
@@ -160,7 +159,7 @@ int RunProgram(CorvaleApplication &app)
     // The name only: a display name would be appended to every window title.
     CorvaleApplication::setApplicationName(QLatin1String(build::ApplicationTitle));
     CorvaleApplication::setWindowIcon(programIcon());
-    CorvaleApplication::setDesktopFileName(QStringLiteral("example.corvale.Corvale"));
+    CorvaleApplication::setDesktopFileName(QLatin1String(build::DesktopId));
 
     SingleInstance instance{QLatin1String(build::ApplicationTitle)};
     if (!instance.tryToRun()) {

@@ -154,8 +154,7 @@ void TfrmPreview::showEvent(QShowEvent *event)
 void TfrmPreview::FormShow()
 {
     Controls &c = m_controls;
-    setWindowTitle(QStringLiteral("Print Preview - %1, %2")
-                       .arg(QLatin1String(build::ApplicationTitle), QLatin1String(build::Version)));
+    setWindowTitle(QStringLiteral("Print Preview - ") + QLatin1String(build::TitleAndVersion));
     c.QRPreview1->setZoom(100);
     showPageLabel();
     c.bbNext->setEnabled(c.QRPreview1->pageCount() > 1);

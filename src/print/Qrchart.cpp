@@ -31,11 +31,6 @@ QFont reportFont()
     return arial(11);
 }
 
-QString applicationTitle()
-{
-    return QLatin1String(build::ApplicationTitle) + QStringLiteral(", ") + QLatin1String(build::Version);
-}
-
 QString money(double value, const RegionalSettings &rs)
 {
     return CurrencyText(value, 2, 10, rs);
@@ -155,7 +150,7 @@ report::PageStore TQRPaymentChart::generate(const ChartData &data, QSizeF paperS
 void TQRPaymentChart::RepBeforePrint()
 {
     lblURL->setText(QLatin1String(build::HomePage));
-    lblApplicationTitle->setText(applicationTitle());
+    lblApplicationTitle->setText(QLatin1String(build::TitleAndVersion));
     ReportRow = 0;
 }
 

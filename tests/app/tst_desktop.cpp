@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "config/BuildSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ private slots:
 
 private:
     QTemporaryDir m_prefix;
-    QString m_appId = QStringLiteral("example.corvale.Corvale");
+    QString m_appId = QLatin1String(build::DesktopId);
 };
 
 void TestDesktop::initTestCase()
