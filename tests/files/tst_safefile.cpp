@@ -139,9 +139,12 @@ private slots:
         const QString target = dir.filePath("late");
         AtomicFile file(target);
         file.write("bytes");
-        QVERIFY(QDir(dir.path()).mkdir("late"));
+        // A FIFO, since rename() would refuse to replace a folder by itself.
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         QVERIFY_THROWS_EXCEPTION(FileError, file.commit());
-        QVERIFY(QFileInfo(target).isDir());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
         QCOMPARE(namesIn(dir.path()), QStringList{"late"});
     }
 
