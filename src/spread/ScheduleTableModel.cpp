@@ -2,10 +2,12 @@
 
 #include "math/LoanMath.h"
 #include "spread/NumberText.h"
+#include "spread/PanelModel.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvale {
 
@@ -122,11 +124,7 @@ QString ScheduleTableModel::paymentText(const ScheduleRow &row, int column) cons
         return QString::number(row.period);
     case Date: {
         const auto date = PaymentDate(m_frequencyCode, m_first, row.period);
-        return date ? QStringLiteral("%1-%2-%3")
-                          .arg(date->year, 4, 10, QLatin1Char('0'))
-                          .arg(date->month, 2, 10, QLatin1Char('0'))
-                          .arg(date->day, 2, 10, QLatin1Char('0'))
-                    : QString();
+        return date ? IsoDateText(*date) : QString();
     }
     case Payment:
         return money(row.payment);
@@ -203,6 +201,61 @@ QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation
     static const char *const titles[ColumnCount] = {"No.",       "Date",    "Payment", "Interest",
                                                     "Principal", "Extra", "Balance", "Cumulative interest"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
+}
+
+QString IsoDateText(CivilDate date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year, 4, 10, QLatin1Char('0'))
+        .arg(date.month, 2, 10, QLatin1Char('0'))
+        .arg(date.day, 2, 10, QLatin1Char('0'));
+}
+
+ScheduleInputs ScheduleInputsFromPanel(const PanelModel &panel)
+{
+    const LoanInputs shown = panel.shownInputs();
+    ScheduleInputs in;
+    in.loan = RoundToCents(static_cast<long double>(shown.Loan) * 100);
+    in.payment = RoundToCents(static_cast<long double>(shown.Payment) * 100);
+    in.quotedRate = shown.Interest;
+    in.frequencyCode = shown.Frequency;
+    // The term field shows whole periods; anything beyond an int has no schedule anyway.
+    const double term = std::round(shown.Term);
+    in.term = term >= 1 && term <= 1e6 ? static_cast<int>(term) : 0;
+    return in;
+}
+
+QList<QPair<QString, QString>> ScheduleSummary(const ScheduleInputs &inputs, const Schedule &schedule,
+                                               CivilDate firstPayment, const RegionalSettings &regional)
+{
+    const auto money = [&regional](Cents amount) { return MoneyText(static_cast<double>(amount) / 100.0, regional); };
+    const auto percent = [&regional](long double rate, int decimals) {
+        return FixedText(static_cast<double>(rate * 100), decimals, 15, regional) + QStringLiteral(" %");
+    };
+    QList<QPair<QString, QString>> lines;
+    lines.append({QStringLiteral("Loan"), money(inputs.loan)});
+    lines.append({QStringLiteral("Quoted rate"), percent(inputs.quotedRate / 100.0L, 3)});
+    lines.append({QStringLiteral("Frequency"), QString::fromLatin1(FrequencyLabel(inputs.frequencyCode))});
+    lines.append({QStringLiteral("Term"), QStringLiteral("%1 periods").arg(inputs.term)});
+    lines.append({QStringLiteral("Payment"), money(inputs.payment)});
+    if (schedule.rows.empty())
+        return lines;
+    lines.append({QStringLiteral("Final payment"), money(schedule.rows.back().payment)});
+    lines.append({QStringLiteral("Periodic rate"), percent(schedule.periodicRate, 6)});
+    lines.append({QStringLiteral("Effective annual rate"),
+                  percent(EffectiveAnnualRate(inputs.frequencyCode, inputs.quotedRate), 4)});
+    lines.append({QStringLiteral("Total of payments"), money(schedule.totals.payments + schedule.totals.extras)});
+    lines.append({QStringLiteral("Total interest"), money(schedule.totals.interest)});
+    lines.append({QStringLiteral("Total extras"), money(schedule.totals.extras)});
+    lines.append({QStringLiteral("Number of payments"), QString::number(schedule.rows.size())});
+    if (const auto payoff = PaymentDate(inputs.frequencyCode, firstPayment, static_cast<int>(schedule.rows.size())))
+        lines.append({QStringLiteral("Payoff date"), IsoDateText(*payoff)});
+    if (inputs.recurringExtra > 0 || !inputs.oneOffExtras.empty()) {
+        const ExtrasSaving saving = SavingOfExtras(inputs, schedule);
+        lines.append({QStringLiteral("Saved by the extras"),
+                      QStringLiteral("%1 periods, %2 of interest").arg(saving.periods).arg(money(saving.interest))});
+    }
+    return lines;
 }
 
 } // namespace corvale

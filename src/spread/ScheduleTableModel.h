@@ -8,7 +8,11 @@
 #include "spread/RegionalSettings.h"
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace corvale {
@@ -66,5 +70,20 @@ private:
     std::vector<Year> m_years;
     std::vector<Shown> m_shown;
 };
+
+class PanelModel;
+
+// The schedule's inputs from the panel's centre as shown: loan and payment
+// rounded to cents, the quoted rate, the frequency and the term in periods.
+ScheduleInputs ScheduleInputsFromPanel(const PanelModel &panel);
+
+// "2027-01-31".
+QString IsoDateText(CivilDate date);
+
+// The lines above the rows, caption and text: the inputs, the payment and the
+// final payment, the periodic and effective annual rates, the totals, the
+// number of payments, the payoff date and what the extras save.
+QList<QPair<QString, QString>> ScheduleSummary(const ScheduleInputs &inputs, const Schedule &schedule,
+                                               CivilDate firstPayment, const RegionalSettings &regional);
 
 } // namespace corvale
