@@ -1,8 +1,10 @@
 #include "app/ScheduleWindow.h"
 
+#include "app/ScheduleChartView.h"
 #include "files/SafeFile.h"
 #include "spread/NumberText.h"
 #include "spread/PanelModel.h"
+#include "spread/ScheduleChart.h"
 #include "spread/ScheduleCsv.h"
 #include "spread/ScheduleTableModel.h"
 #include "ui/Dialogs.h"
@@ -20,6 +22,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -144,7 +147,12 @@ void TfrmSchedule::createWidgets()
     m_table->setItemDelegate(new SubtotalDelegate(m_table));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setAccessibleName(QStringLiteral("Payment schedule"));
-    layout->addWidget(m_table, 1);
+    m_chart = new ScheduleChartView(m_regional, this);
+    m_chart->setObjectName(QStringLiteral("chtSchedule"));
+    auto *tabs = new QTabWidget(this);
+    tabs->addTab(m_table, QStringLiteral("&Payments"));
+    tabs->addTab(m_chart, QStringLiteral("C&hart"));
+    layout->addWidget(tabs, 1);
 
     auto *bottom = new QHBoxLayout;
     auto *foldAll = new QPushButton(QStringLiteral("Fold &Years"), this);
@@ -182,6 +190,7 @@ void TfrmSchedule::showFailure(const QString &reason)
 {
     m_hasSchedule = false;
     m_model->clear();
+    m_chart->setData({});
     m_export->setEnabled(false);
     m_message->setText(reason);
     m_message->show();
@@ -228,6 +237,7 @@ void TfrmSchedule::rebuild()
         Schedule schedule = BuildSchedule(inputs);
         m_inputs = inputs;
         showSummary(inputs, &schedule);
+        m_chart->setData(ChartOfSchedule(schedule, inputs.loan));
         m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
         m_hasSchedule = true;
         m_export->setEnabled(true);

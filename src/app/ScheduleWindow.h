@@ -21,6 +21,7 @@ class QTableWidget;
 namespace corvale {
 
 class PanelModel;
+class ScheduleChartView;
 class ScheduleTableModel;
 
 class TfrmSchedule final : public QWidget {
@@ -37,6 +38,7 @@ public:
 
     ScheduleTableModel &model() { return *m_model; }
     QTableView *table() const { return m_table; }
+    ScheduleChartView *chart() const { return m_chart; }
     QLabel *message() const { return m_message; }
     QDateEdit *firstDate() const { return m_firstDate; }
     QLineEdit *recurringExtra() const { return m_recurringExtra; }
@@ -62,6 +64,7 @@ private:
     QGridLayout *m_summary = nullptr;
     QLabel *m_message = nullptr;
     QTableView *m_table = nullptr;
+    ScheduleChartView *m_chart = nullptr;
     QDateEdit *m_firstDate = nullptr;
     QLineEdit *m_recurringExtra = nullptr;
     QSpinBox *m_recurringFrom = nullptr;

@@ -1,5 +1,6 @@
 #include "app/EntryWidgets.h"
 #include "app/Main.h"
+#include "app/ScheduleChartView.h"
 #include "app/ScheduleWindow.h"
 #include "math/Schedule.h"
 #include "spread/NumberText.h"
@@ -85,11 +86,13 @@ private slots:
         QVERIFY(!m_schedule->message()->isHidden());
         QCOMPARE(m_schedule->message()->text(), m_dialogs.informations.value(0));
         QCOMPARE(m_schedule->model().rowCount(), 0);
+        QVERIFY(m_schedule->chart()->data().series.empty());
         QTest::keyClick(loan, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(loan, "150000");
         QTest::keyClick(loan, Qt::Key_Return);
         QVERIFY(m_schedule->message()->isHidden());
         QCOMPARE(m_schedule->summaryText("Loan"), QString("$150,000.00"));
+        QCOMPARE(m_schedule->chart()->data().series.at(0).points.front().value, Cents{15000000});
         QVERIFY(m_schedule->model().rowCount() > 0);
     }
 

@@ -1,4 +1,5 @@
 #include "math/Schedule.h"
+#include "spread/ScheduleChart.h"
 #include "spread/ScheduleTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -103,6 +104,50 @@ private slots:
         QCOMPARE(model.yearCount(), 1);
         QCOMPARE(model.index(0, ScheduleTableModel::Date).data().toString(), QString());
         QCOMPARE(model.index(0, ScheduleTableModel::Balance).data().toString(), QString("99.854,05 €"));
+    }
+
+    void chartSeries()
+    {
+        const Schedule s = workedCase(300);
+        for (const int most : {400, 50}) {
+            const ScheduleChartData chart = ChartOfSchedule(s, 10000000, most);
+            QCOMPARE(chart.series.size(), std::size_t{3});
+            QCOMPARE(chart.lastPeriod, 300);
+            for (const ChartSeries &series : chart.series) {
+                QVERIFY(series.points.size() <= static_cast<std::size_t>(most));
+                QCOMPARE(series.points.front().period, 0);
+                QCOMPARE(series.points.back().period, 300);
+            }
+            QCOMPARE(chart.series[0].points.front().value, Cents{10000000});
+            QCOMPARE(chart.series[0].points.back().value, Cents{0});
+            QCOMPARE(chart.series[1].points.back().value, s.totals.interest);
+            QCOMPARE(chart.series[2].points.back().value, Cents{10000000});
+            QCOMPARE(chart.top, std::max<Cents>(10000000, s.totals.interest));
+        }
+        QCOMPARE(ChartOfSchedule(s, 10000000, 400).series[0].points.size(), std::size_t{301});
+    }
+
+    void moneyAxisTicks_data()
+    {
+        QTest::addColumn<Cents>("top");
+        QTest::addColumn<Cents>("step");
+        QTest::addColumn<Cents>("last");
+        QTest::newRow("a loan") << Cents{12345678} << Cents{2000000} << Cents{14000000};
+        QTest::newRow("round top") << Cents{10000000} << Cents{2000000} << Cents{10000000};
+        QTest::newRow("one cent") << Cents{1} << Cents{1} << Cents{1};
+        QTest::newRow("under a dollar") << Cents{99} << Cents{20} << Cents{100};
+    }
+    void moneyAxisTicks()
+    {
+        QFETCH(Cents, top);
+        QFETCH(Cents, step);
+        QFETCH(Cents, last);
+        const std::vector<Cents> ticks = MoneyAxisTicks(top);
+        QCOMPARE(ticks.front(), Cents{0});
+        QCOMPARE(ticks[1] - ticks[0], step);
+        QCOMPARE(ticks.back(), last);
+        QVERIFY(ticks.size() <= 9);
+        QCOMPARE(MoneyAxisTicks(0), std::vector<Cents>{0});
     }
 };
 
