@@ -7,14 +7,18 @@
 #include "spread/PanelTables.h"
 #include "spread/ScheduleCsv.h"
 
+#include "print/ScheduleReport.h"
+
 #include <QCommandLineParser>
 #include <QDate>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace corvale {
@@ -71,6 +75,7 @@ std::optional<int> period(const QString &name, const QString &text, int term)
 struct Parsed {
     ScheduleInputs inputs;
     CivilDate first;
+    QString pdf;
 };
 
 std::optional<Parsed> parse(const QStringList &arguments)
@@ -89,6 +94,7 @@ std::optional<Parsed> parse(const QStringList &arguments)
         valued("first-date", "date of the first payment, YYYY-MM-DD"),
         valued("extra", "recurring extra AMOUNT[@FROM]"),
         valued("lump", "one-off extra PERIOD:AMOUNT"),
+        valued("schedule-pdf", "write the printed schedule to this PDF file"),
     });
     if (!parser.parse(arguments)) {
         printError(parser.errorText());
@@ -167,6 +173,13 @@ std::optional<Parsed> parse(const QStringList &arguments)
         in.recurringExtra = *amount;
         in.recurringFrom = *from;
     }
+    if (isSet("schedule-pdf")) {
+        parsed.pdf = value("schedule-pdf");
+        if (parsed.pdf.isEmpty()) {
+            printError(QStringLiteral("--schedule-pdf needs a file name"));
+            return std::nullopt;
+        }
+    }
     for (const QString &lump : parser.values(QStringLiteral("lump"))) {
         const qsizetype colon = lump.indexOf(u':');
         if (colon < 0) {
@@ -184,9 +197,31 @@ std::optional<Parsed> parse(const QStringList &arguments)
 
 } // namespace
 
-int RunScheduleCommand(const QStringList &arguments)
+bool WantsSchedule(int argc, char *argv[])
 {
-    const std::optional<Parsed> parsed = parse(arguments);
+    for (int k = 1; k < argc; ++k) {
+        const QByteArrayView arg(argv[k]);
+        if (arg == "--schedule" || arg.startsWith("--schedule-pdf"))
+            return true;
+    }
+    return false;
+}
+
+int RunScheduleCommand(int argc, char *argv[])
+{
+    bool pdf = false;
+    for (int k = 1; k < argc; ++k)
+        pdf = pdf || QByteArrayView(argv[k]).startsWith("--schedule-pdf");
+    // The report is drawn for a file, never for a screen; only it needs fonts.
+    std::unique_ptr<QCoreApplication> app;
+    if (pdf) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const std::optional<Parsed> parsed = parse(QCoreApplication::arguments());
     if (!parsed)
         return 2;
     Schedule schedule;
@@ -195,6 +230,15 @@ int RunScheduleCommand(const QStringList &arguments)
     } catch (const ScheduleError &error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
+    }
+    if (!parsed->pdf.isEmpty()) {
+        try {
+            WriteSchedulePdf({parsed->inputs, schedule, parsed->first, RegionalSettings::englishUnitedStates()}, parsed->pdf);
+        } catch (const std::exception &failure) {
+            printError(QString::fromUtf8(failure.what()));
+            return 1;
+        }
+        return 0;
     }
     const QByteArray bytes = ScheduleCsv(schedule, parsed->inputs.frequencyCode, parsed->first);
     const auto size = static_cast<std::size_t>(bytes.size());

@@ -48,7 +48,8 @@ constexpr const char *kUsage =
     "  --frequency and --payment as for --table (without --payment, the payment\n"
     "  is solved and rounded to cents), --first-date YYYY-MM-DD,\n"
     "  --extra AMOUNT[@FROM] (a recurring extra from period FROM on),\n"
-    "  --lump PERIOD:AMOUNT (a one-off extra; repeatable).\n";
+    "  --lump PERIOD:AMOUNT (a one-off extra; repeatable).\n"
+    "--schedule-pdf FILE.pdf writes the printed schedule instead.\n";
 
 int usageError()
 {
@@ -124,6 +125,8 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     if (corvale::WantsChart(argc, argv))
         return corvale::RunChartCommand(argc, argv);
+    if (corvale::WantsSchedule(argc, argv))
+        return corvale::RunScheduleCommand(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -132,8 +135,6 @@ int main(int argc, char *argv[])
     }
     if (args.contains(QStringLiteral("--table")))
         return corvale::RunTableCommand(args);
-    if (args.contains(QStringLiteral("--schedule")))
-        return corvale::RunScheduleCommand(args);
 
     // File names are taken as the bytes given, whatever their encoding.
     bool bench = false;

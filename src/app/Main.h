@@ -39,6 +39,7 @@ class ReportPrinter;
 }
 class TfrmPreview;
 class TfrmSchedule;
+class ScheduleReport;
 class TQRPaymentChart;
 
 class FrequencyBox;
@@ -127,6 +128,8 @@ public:
     void ShowDisclaim();
     // Opens the one payment schedule window, or brings it to the front.
     void ShowSchedule();
+    // The schedule window's rows through the print preview.
+    void PrintSchedule();
     TfrmSchedule *scheduleWindow() const { return m_schedule; }
     QMenu *popupMenu() const { return m_popup; }
 
@@ -225,6 +228,7 @@ private:
     TQRPaymentChart *m_chart = nullptr;
     TfrmPreview *m_preview = nullptr;
     TfrmSchedule *m_schedule = nullptr;
+    std::unique_ptr<ScheduleReport> m_scheduleReport;
 };
 
 } // namespace corvale

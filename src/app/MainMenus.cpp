@@ -155,11 +155,21 @@ void TfrmMain::ShowDisclaim()
     ShowInformationWindow<TfrmDisclaim>(this);
 }
 
+void TfrmMain::PrintSchedule()
+{
+    if (!m_scheduleReport) {
+        m_scheduleReport = std::make_unique<ScheduleReport>();
+        m_scheduleReport->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+    }
+    m_scheduleReport->preview(m_schedule->snapshot(), m_schedule);
+}
+
 void TfrmMain::ShowSchedule()
 {
     if (!m_schedule) {
         m_schedule = new TfrmSchedule(m_panel, this);
         connect(&m_panel, &PanelModel::recalculated, m_schedule, guard([this] { m_schedule->followPanel(); }));
+        connect(m_schedule, &TfrmSchedule::printRequested, this, guard([this] { PrintSchedule(); }));
         m_schedule->followPanel();
     }
     m_schedule->show();

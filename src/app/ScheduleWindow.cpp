@@ -159,6 +159,9 @@ void TfrmSchedule::createWidgets()
     auto *unfoldAll = new QPushButton(QStringLiteral("&Show All Payments"), this);
     m_export = new QPushButton(QStringLiteral("&Export CSV..."), this);
     m_export->setObjectName(QStringLiteral("btnExport"));
+    m_print = new QPushButton(QStringLiteral("P&rint Preview..."), this);
+    m_print->setObjectName(QStringLiteral("btnPrintSchedule"));
+    connect(m_print, &QPushButton::clicked, this, &TfrmSchedule::printRequested);
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
     connect(foldAll, &QPushButton::clicked, this, guard([this] { m_model->setAllYearsFolded(true); }));
     connect(unfoldAll, &QPushButton::clicked, this, guard([this] { m_model->setAllYearsFolded(false); }));
@@ -167,6 +170,7 @@ void TfrmSchedule::createWidgets()
     bottom->addWidget(foldAll);
     bottom->addWidget(unfoldAll);
     bottom->addStretch();
+    bottom->addWidget(m_print);
     bottom->addWidget(m_export);
     bottom->addWidget(close);
     layout->addLayout(bottom);
@@ -192,6 +196,7 @@ void TfrmSchedule::showFailure(const QString &reason)
     m_model->clear();
     m_chart->setData({});
     m_export->setEnabled(false);
+    m_print->setEnabled(false);
     m_message->setText(reason);
     m_message->show();
 }
@@ -241,6 +246,7 @@ void TfrmSchedule::rebuild()
         m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
         m_hasSchedule = true;
         m_export->setEnabled(true);
+        m_print->setEnabled(true);
         m_message->hide();
     } catch (const ScheduleError &error) {
         showSummary(inputs, nullptr);
@@ -281,6 +287,11 @@ void TfrmSchedule::toggleYear(int row)
         return;
     // A payment row folds its year; a subtotal row of a folded year unfolds it.
     m_model->setYearFolded(year, !m_model->isSubtotalRow(row) || !m_model->isYearFolded(year));
+}
+
+ScheduleSnapshot TfrmSchedule::snapshot() const
+{
+    return {m_inputs, m_model->schedule(), civil(m_firstDate->date()), m_regional};
 }
 
 void TfrmSchedule::exportCsv()

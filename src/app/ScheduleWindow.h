@@ -5,6 +5,7 @@
 // and says why when there is no schedule.
 
 #include "math/Schedule.h"
+#include "print/ScheduleReport.h"
 #include "spread/RegionalSettings.h"
 
 #include <QWidget>
@@ -48,6 +49,11 @@ public:
     QString summaryText(const QString &caption) const;
 
     void exportCsv();
+    // What the printed report shows: the rows on screen, with their inputs.
+    ScheduleSnapshot snapshot() const;
+
+signals:
+    void printRequested();
 
 private:
     void createWidgets();
@@ -70,6 +76,7 @@ private:
     QSpinBox *m_recurringFrom = nullptr;
     QTableWidget *m_oneOff = nullptr;
     QPushButton *m_export = nullptr;
+    QPushButton *m_print = nullptr;
     ScheduleInputs m_inputs;
     bool m_hasSchedule = false;
 };

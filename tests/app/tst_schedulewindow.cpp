@@ -2,6 +2,9 @@
 #include "app/Main.h"
 #include "app/ScheduleChartView.h"
 #include "app/ScheduleWindow.h"
+#include "app/Startup.h"
+#include "print/PictureButton.h"
+#include "print/Preview.h"
 #include "math/Schedule.h"
 #include "spread/NumberText.h"
 #include "spread/ScheduleCsv.h"
@@ -21,6 +24,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QApplication>
 #include <QToolButton>
 
 using namespace corvale;
@@ -134,6 +141,23 @@ private slots:
         QVERIFY(m_schedule->model().isSubtotalRow(0));
         emit table->doubleClicked(m_schedule->model().index(0, 0));
         QCOMPARE(m_schedule->model().rowCount(), rows);
+    }
+
+    // The rows on screen go through the same preview as the chart, on as many pages as they take.
+    void printsThroughThePreview()
+    {
+        PrintForms forms = CreatePrintForms(*m_window);
+        QString label;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            TfrmPreview &preview = *forms.frmPreview;
+            modal = preview.isVisible() && QApplication::activeModalWidget() == &preview;
+            label = preview.controls().Label1->text();
+            preview.controls().bbClose->click();
+        });
+        m_schedule->findChild<QPushButton *>("btnPrintSchedule")->click();
+        QVERIFY(modal);
+        QVERIFY2(QRegularExpression("^Page 1 of ([6-9]|\\d\\d)$").match(label).hasMatch(), qPrintable(label));
     }
 
     void exportsTheCsv()

@@ -2,6 +2,7 @@
 #include "spread/ScheduleCsv.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -100,6 +101,26 @@ private slots:
                                      "1,,100.00,0.00,100.00,0.00,200.00\n"
                                      "2,,100.00,0.00,100.00,0.00,100.00\n"
                                      "3,,100.00,0.00,100.00,0.00,0.00\n"));
+    }
+
+    void printedReport()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("schedule.pdf");
+        const Run run = schedule({"--loan", "100000", "--rate", "6", "--term", "300", "--first-date", "2027-01-31",
+                                  "--schedule-pdf", file});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        QProcess text;
+        text.start("pdftotext", {file, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QByteArray out = text.readAllStandardOutput();
+        QVERIFY(out.contains("Payment Schedule"));
+        QVERIFY(out.contains("2051-12-31"));
+
+        const Run folder = schedule({"--schedule-pdf", dir.path()});
+        QCOMPARE(folder.exitCode, 1);
+        QVERIFY(folder.err.startsWith("corvale-solve: "));
     }
 
     void refused_data()
