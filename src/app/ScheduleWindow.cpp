@@ -145,7 +145,9 @@ void TfrmSchedule::createWidgets()
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setItemDelegate(new SubtotalDelegate(m_table));
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths from a few rows, not from all: measuring ten thousand rows would
+    // cost more than building them.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setAccessibleName(QStringLiteral("Payment schedule"));
     m_chart = new ScheduleChartView(m_regional, this);
     m_chart->setObjectName(QStringLiteral("chtSchedule"));
@@ -244,6 +246,7 @@ void TfrmSchedule::rebuild()
         showSummary(inputs, &schedule);
         m_chart->setData(ChartOfSchedule(schedule, inputs.loan));
         m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
+        fitColumns();
         m_hasSchedule = true;
         m_export->setEnabled(true);
         m_print->setEnabled(true);
@@ -278,6 +281,28 @@ QString TfrmSchedule::summaryText(const QString &caption) const
 {
     const auto *label = findChild<QLabel *>(QStringLiteral("summary ") + caption);
     return label ? label->text() : QString();
+}
+
+// The widest texts are in the first rows (balance), the last rows (cumulative
+// interest, final payment) and the subtotals, which the last row is one of.
+void TfrmSchedule::fitColumns()
+{
+    const QFontMetrics plain = m_table->fontMetrics();
+    QFont boldFont = m_table->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int rows = m_model->rowCount();
+    for (int column = 0; column < ScheduleTableModel::ColumnCount; ++column) {
+        int width = m_table->horizontalHeader()->fontMetrics().horizontalAdvance(
+            m_model->headerData(column, Qt::Horizontal).toString());
+        for (const int row : {0, 1, rows - 2, rows - 1}) {
+            if (row < 0 || row >= rows)
+                continue;
+            const QString text = m_model->index(row, column).data().toString();
+            width = std::max(width, (m_model->isSubtotalRow(row) ? bold : plain).horizontalAdvance(text));
+        }
+        m_table->setColumnWidth(column, width + 18);
+    }
 }
 
 void TfrmSchedule::toggleYear(int row)

@@ -63,6 +63,7 @@ private:
     bool readExtras(ScheduleInputs &inputs);
     void showSummary(const ScheduleInputs &inputs, const Schedule *schedule);
     void toggleYear(int row);
+    void fitColumns();
 
     const PanelModel &m_panel;
     RegionalSettings m_regional;
