@@ -24,6 +24,8 @@ class TfrmPreview final : public QDialog {
 public:
     static constexpr int PanelHeight = 30;
     static constexpr int ScrollStep = 50;
+    // The narrowest window whose buttons all show their captions.
+    static constexpr int CaptionsWidth = 736;
 
     explicit TfrmPreview(QWidget *parent = nullptr);
     ~TfrmPreview() override;
@@ -76,7 +78,7 @@ private:
     void FormActivate();
     void FormClose();
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void placeRightButtons();
+    void placeButtons();
     void showPageLabel();
     void goToPage(int page);
     void zoomed(report::PictureButton *clicked);

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -58,6 +60,8 @@ private slots:
     void helpSearchFindsAPageByAWordOfItsText_data();
     void helpSearchFindsAPageByAWordOfItsText();
     void helpCommandsShareOneWindowThatQuitCloses();
+    void helpOpensWholeOnScreenBesideItsCaller_data();
+    void helpOpensWholeOnScreenBesideItsCaller();
 
 private:
     RecordingDialogs m_dialogs;
@@ -261,6 +265,57 @@ void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
     QVERIFY(!HelpWindow());
+}
+
+void TestInfoWindows::helpOpensWholeOnScreenBesideItsCaller_data()
+{
+    // Where the caller is on a screen 800 wide, and where help goes.
+    QTest::addColumn<Qt::Alignment>("corner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("room on the right: beside it") << Qt::Alignment(Qt::AlignTop | Qt::AlignLeft) << QSize(20, 20)
+                                                  << "right";
+    QTest::newRow("room on the left only: beside it") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight)
+                                                      << QSize(20, 20) << "left";
+    QTest::newRow("no room beside, at the bottom left: over it, whole")
+        << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << QSize(200, 150) << "over";
+    QTest::newRow("no room beside, at the bottom right: over it, whole")
+        << Qt::Alignment(Qt::AlignBottom | Qt::AlignRight) << QSize(200, 150) << "over";
+}
+
+void TestInfoWindows::helpOpensWholeOnScreenBesideItsCaller()
+{
+    QFETCH(Qt::Alignment, corner);
+    QFETCH(QSize, size);
+    QFETCH(QString, expected);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (screen.width() != 800 || screen.height() < 600)
+        QSKIP("the rows expect a screen 800 wide and at least 600 high");
+    QWidget main;
+    main.setGeometry(QStyle::alignedRect(Qt::LeftToRight, corner, size, screen));
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    HelpContents();
+    THelpWindow &help = openHelp();
+    const QRect placed = help.geometry();
+    QVERIFY(screen.contains(help.frameGeometry()));
+    QVERIFY(placed.top() >= screen.top() + 30);
+    const QRect frame = main.frameGeometry();
+    if (expected == u"right")
+        QVERIFY(placed.left() > frame.right());
+    else if (expected == u"left")
+        QVERIFY(placed.right() < frame.left());
+    else
+        QVERIFY(placed.intersects(frame));
+    // The commands placed it as placing it beside the caller does.
+    help.placeBeside(&main);
+    QCOMPARE(help.geometry(), placed);
+
+    QCOMPARE(help.windowTitle(), QStringLiteral("Corvale Help"));
+    help.showPage(QStringLiteral("rates.html"));
+    QCOMPARE(help.windowTitle(), QStringLiteral("Corvale Help"));
 }
 
 int main(int argc, char *argv[])
