@@ -4,6 +4,8 @@
 #include "app/HelpWindow.h"
 #include "app/InfoWindows.h"
 #include "config/BuildSettings.h"
+#include "print/PictureButton.h"
+#include "print/Preview.h"
 #include "RecordingDialogs.h"
 
 #include <QLabel>
@@ -60,6 +62,7 @@ private slots:
     void helpSearchFindsAPageByAWordOfItsText_data();
     void helpSearchFindsAPageByAWordOfItsText();
     void helpCommandsShareOneWindowThatQuitCloses();
+    void helpOnPrintingNamesWhatThePreviewHas();
     void helpOpensWholeOnScreenBesideItsCaller_data();
     void helpOpensWholeOnScreenBesideItsCaller();
 
@@ -265,6 +268,32 @@ void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
     QVERIFY(!HelpWindow());
+}
+
+// Every button of the preview, the message of a print without a printer and
+// the proposed file name appear in help as the program shows them.
+void TestInfoWindows::helpOnPrintingNamesWhatThePreviewHas()
+{
+    HelpContents();
+    THelpWindow &help = openHelp();
+    help.showPage(QStringLiteral("printing.html"));
+    const QString page = help.browser()->toPlainText().simplified();
+    TfrmPreview preview;
+    int captions = 0;
+    for (const report::PictureButton *button : preview.findChildren<report::PictureButton *>()) {
+        const QString caption = QString(button->text()).remove(u'&').trimmed();
+        if (caption.isEmpty())
+            continue;
+        ++captions;
+        QVERIFY2(page.contains(caption), qPrintable(caption));
+    }
+    QCOMPARE(captions, 7);
+    QVERIFY(page.contains(QStringLiteral("\"No printer is installed. Use Save PDF, or choose Print to File (PDF) in "
+                                         "Setup.\"")));
+    QVERIFY(page.contains(QStringLiteral("\"Payment chart.pdf\"")));
+    // The chart keeps its orientation; help must not offer to change it.
+    QVERIFY(!page.contains(QStringLiteral("orientation before")));
+    QVERIFY(page.contains(QStringLiteral("always printed upright")));
 }
 
 void TestInfoWindows::helpOpensWholeOnScreenBesideItsCaller_data()

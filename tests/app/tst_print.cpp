@@ -54,6 +54,20 @@ private slots:
         QVERIFY(m_forms.QRPaymentChart->QRPrinter.pages().empty());
     }
 
+    // The chart's files and jobs are named after it, in Save PDF and in the
+    // name the print dialog proposes for "Print to File (PDF)".
+    void chartIsNamedPaymentChart()
+    {
+        QCOMPARE(m_forms.QRPaymentChart->QRPrinter.printer().docName(), QStringLiteral("Payment chart"));
+        printAndThen([this] {
+            m_forms.frmPreview->controls().bbSavePdf->click();
+            m_forms.frmPreview->controls().bbClose->click();
+        });
+        QCOMPARE(m_dialogs.saveDialogs.size(), 1);
+        const QString proposed = m_dialogs.saveDialogs.first().section(u'|', 1, 1);
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Payment chart.pdf"));
+    }
+
     // The print button takes no focus; the field typed into counts as left.
     void fieldBeingTypedIntoIsTakenAsLeft()
     {
