@@ -206,14 +206,14 @@ void TfrmPreview::placeButtons()
 {
     const Controls &c = m_controls;
     const int w = width();
+    // Narrower, the captions would run into each other: the buttons show
+    // their pictures alone, which their tool tips name.
     const bool captions = w >= CaptionsWidth;
     struct Place {
         PictureButton *button;
         int left;
         int width;
     };
-    // Narrower than that, the captions would run into each other: the
-    // buttons show their pictures alone, which their tool tips name.
     const std::array<Place, 7> places =
         captions ? std::array<Place, 7>{Place{c.bbZoomOut, 177, 81}, {c.bbZoom100, 259, 81}, {c.bbZoomIn, 341, 81},
                                         {c.bbSavePdf, 433, 81}, {c.bbSetup, w - 212, 66}, {c.bbPrint, w - 144, 66},

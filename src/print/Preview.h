@@ -2,9 +2,10 @@
 // TfrmPreview: the print preview. Shown modally once per print command with
 // the pages the engine's printer holds; it pages and zooms through them,
 // prints them (closing only when printing succeeded), lets the user choose a
-// printer, and saves them as PDF. It never regenerates a page. A print
-// failure leaves the window open and goes to the application's failure
-// handler through HandFailure.
+// printer (on the engine's own printer, so the next Print uses the choice),
+// and saves them as PDF. It never regenerates a page. A print failure leaves
+// the window open and goes to the application's failure handler through
+// HandFailure.
 
 #include <QDialog>
 

@@ -162,7 +162,6 @@ bool ReportPrinter::print(QWidget *parent)
         leavePrinterIdle();
         throw;
     }
-    leavePrinterIdle();
     return finished;
 }
 

@@ -75,7 +75,7 @@ public:
     // Prints every stored page once under the progress window ("Printing
     // report <title>"), as a job named documentName(). False when
     // the user cancelled; throws PrintError when the print system fails.
-    // However it ends, the printer is left idle, keeping the user's choices.
+    // A failure leaves the printer idle, keeping the user's choices.
     // The pages keep the orientation they were laid out in.
     bool print(QWidget *parent = nullptr);
     // The stored pages as a PDF document (WritePdf).
