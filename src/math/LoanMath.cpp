@@ -250,15 +250,12 @@ template <typename T>
 RateEquation<T> rateEquation(T N, T L, T P, T D)
 {
     RateEquation<T> e{N, P / L, D / P, std::fabs(D) < T(1e-2) * P * N, 0, 0};
-    // Both bounds are widened by a few ulps: the root may lie within a
-    // rounding of them.
-    const T wide = 1 + 8 * std::numeric_limits<T>::epsilon();
     if (D > 0) {
         // A(i) < 1/i, so the root lies below ln(1 + P/L).
-        e.hi = std::log1p(P / L) * wide;
+        e.hi = std::log1p(P / L);
     } else {
         // A(i) > (1 + i)^-N - 1 for i < 0, so the root lies above this.
-        e.lo = -std::log1p(L / P) / N * wide;
+        e.lo = -std::log1p(L / P) / N;
     }
     return e;
 }
