@@ -8,7 +8,9 @@
 // The solvers work in long double (x87 extended precision here) and in the
 // logarithm of the growth factor, so that rates near zero never meet the
 // cancellation of (1 + i)^N - 1 or ln(1 - iL/P) in plain doubles. Only the
-// final result is rounded to double and checked.
+// final result is rounded to double and checked. The rate solver searches in
+// doubles first, which are several times as fast, and takes long double only
+// for the last step.
 
 namespace corvale {
 
@@ -145,9 +147,9 @@ struct RateEquation {
     // The derivatives come from the same e^d - 1 and e^-Nd - 1 as the value.
     // In the logarithmic form, with a = N e^-Nd / (1 - e^-Nd) and
     // b = e^d / (e^d - 1), the slope is a - b and the bend
-    // b / (e^d - 1) - a N / (1 - e^-Nd). Without the logarithm (exact) the
-    // function is A P/L - 1, which the same step solves next to the root.
-    Value at(T d, bool exact = false) const
+    // b / (e^d - 1) - a N / (1 - e^-Nd). Without the logarithm the function
+    // is A P/L - 1: the same root, and cheaper next to it.
+    Value at(T d, bool logarithm = true) const
     {
         if (nearZero) {
             if (d == 0)
@@ -166,7 +168,7 @@ struct RateEquation {
         const T a = N * (1 - u) / u;
         const T b = (em + 1) / em;
         const T bend = b / em - a * N / u;
-        if (exact)
+        if (!logarithm)
             return {ratio - 1, ratio * (a - b), ratio * ((a - b) * (a - b) + bend), ratio > 1};
         const T h = std::log(ratio);
         return {h, a - b, bend, h > 0};
@@ -223,12 +225,12 @@ struct RateEquation {
         return {d, 0, false};
     }
 
-    // Halley's steps from next to the root, on the exact function: a step
-    // of s leaves an error of the order of s cubed.
+    // Halley's steps from next to the root: a step of s leaves an error of
+    // the order of s cubed.
     T polish(T d) const
     {
         for (int k = 0; k < 8; ++k) {
-            const T step = RateEquation::step(at(d, true));
+            const T step = RateEquation::step(at(d, false));
             d -= step;
             if (!(std::fabs(step) > T(1e-7) * std::fabs(d)))
                 break;
