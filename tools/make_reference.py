@@ -95,10 +95,24 @@ def term(n, J, P, L):
     return -ln(q) / ln(1 + i)
 
 
+def expm1(x):
+    """e^x - 1, by its series where x is so small that the subtraction
+    would cancel digits."""
+    if abs(x) >= Decimal("1e-10"):
+        return x.exp() - 1
+    term = total = x
+    k = 1
+    while abs(term) > abs(total) * Decimal("1e-130"):
+        k += 1
+        term = term * x / k
+        total += term
+    return total
+
+
 def annuity(i, N):
     if i == 0:
         return N
-    return (1 - (-N * (1 + i).ln()).exp()) / i
+    return -expm1(-N * (1 + i).ln()) / i
 
 
 def rate(code, N, L, P):
@@ -110,12 +124,16 @@ def rate(code, N, L, P):
     N, L, P = dec(N), abs(dec(L)), abs(dec(P))
     if P * N == L:
         return Decimal(0)
+    f = lambda i: P * annuity(i, N) - L  # decreasing in i
     if P * N > L:
         lo, hi = Decimal(0), P / L
+        # A bracket many orders of magnitude wider than the root is halved
+        # first: the bisections below would leave it wider than the root.
+        while hi > 10**6 and f(hi / 2) <= 0:
+            hi /= 2
     else:
         lo, hi = (-(1 + L / P).ln() / N).exp() - 1, Decimal(0)
     # Bisection first, then secant steps kept inside the bracket.
-    f = lambda i: P * annuity(i, N) - L  # decreasing in i
     for _ in range(80):
         mid = (lo + hi) / 2
         if f(mid) > 0:
@@ -282,6 +300,12 @@ def cases():
              ("rate", 5, 28568.151920999666, 4.7382234796468348e-18, 3.3425931488650052e-18, None),
              ("rate", 7, 87.144611211215121, 1957511765969940.2, 5.5978998756950381e+17, None),
              ("rate", 6, 0.5, 100000.0, 150000.0, None),
+             # Terms and payment ratios beyond 1e100 either way, and a
+             # tiny term where ln(P/L) is far from 0.
+             ("rate", 9, 1e-110, 1e-100, 1e15, None),
+             ("rate", 6, 300, 1e60, 1e-50, None),
+             ("rate", 6, 1e120, 100000.0, 1e-110, None),
+             ("rate", 3, 1.2318838829349436e-252, 3.777152692143142e-216, 3.9311233827036624e+36, None),
              ("semiannual", 6, None, None, None, -1200.0),
              ("semiannual", 6, None, None, None, -1300.0)]
     return rows

@@ -8,7 +8,9 @@
 // The solvers work in long double (x87 extended precision here) and in the
 // logarithm of the growth factor, so that rates near zero never meet the
 // cancellation of (1 + i)^N - 1 or ln(1 - iL/P) in plain doubles. Only the
-// final result is rounded to double and checked.
+// final result is rounded to double and checked. The rate solver searches in
+// doubles first, which are several times as fast, and takes long double only
+// for the last step.
 
 namespace corvale {
 
@@ -91,12 +93,21 @@ Growth periodGrowth(int n, double J)
     return {false, cappedLogPower(x, 2.0L / static_cast<Real>(n))};
 }
 
-// e^x - 1 - x without cancellation near 0.
+// e^x - 1 and e^x - 1 - x, both without cancellation near 0: below 1/4 by
+// the series of the second, above from expm1.
 template <typename T>
-T expm1MinusX(T x)
+struct Expm1Parts {
+    T em;     // e^x - 1
+    T minusX; // e^x - 1 - x
+};
+
+template <typename T>
+Expm1Parts<T> expm1Parts(T x)
 {
-    if (std::fabs(x) >= T(0.25))
-        return std::expm1(x) - x;
+    if (std::fabs(x) >= T(0.25)) {
+        const T em = std::expm1(x);
+        return {em, em - x};
+    }
     T term = x * x / 2;
     T sum = term;
     for (int k = 3; k < 40; ++k) {
@@ -106,7 +117,7 @@ T expm1MinusX(T x)
             break;
         sum = next;
     }
-    return sum;
+    return {sum + x, sum};
 }
 
 // The equation P A(i) = L for the rate, in d = ln(1 + i), where
@@ -114,81 +125,133 @@ T expm1MinusX(T x)
 // D = P N - L != 0. A falls as d rises.
 template <typename T>
 struct RateEquation {
-    T N, L, P, D;
-    T lo, hi; // the root lies strictly between
-
+    T N;
+    T payOverLoan; // P/L
+    T target;      // D/P
     // Next to a zero rate (payments within 1 % of the loan) the equation is
     // solved as B(d) = D/P with B = N - A, written as
     // (N (e^d - 1 - d) + (e^-Nd - 1 + Nd)) / (e^d - 1): both terms of the
     // numerator are non-negative, so B keeps full precision where the
     // payments barely exceed the loan or fall short of it; B is concave and
-    // almost straight there. Elsewhere as ln A(d) = ln(L/P): nearly straight
-    // at both ends and exact enough.
-    bool nearZero() const { return std::fabs(D) < T(1e-2) * P * N; }
+    // almost straight there. Elsewhere as ln(A P/L) = 0, nearly straight at
+    // both ends: the logarithm of a number next to 1 keeps the precision of
+    // A, where ln A - ln(L/P) would lose that of the larger logarithms.
+    bool nearZero;
+    T lo, hi; // the root lies strictly between
 
     struct Value {
-        T f, slope;
+        T f, slope, bend; // the function and its first two derivatives
         bool rootAbove;
     };
 
-    Value at(T d) const
+    // The derivatives come from the same e^d - 1 and e^-Nd - 1 as the value.
+    // In the logarithmic form, with a = N e^-Nd / (1 - e^-Nd) and
+    // b = e^d / (e^d - 1), the slope is a - b and the bend
+    // b / (e^d - 1) - a N / (1 - e^-Nd). Without the logarithm the function
+    // is A P/L - 1: the same root, and cheaper next to it.
+    Value at(T d, bool logarithm = true) const
     {
-        if (nearZero()) {
+        if (nearZero) {
             if (d == 0)
-                return {-D / P, N * (N + 1) / 2, true};
-            const T em = std::expm1(d);
-            const T B = (N * expm1MinusX(d) + expm1MinusX(-N * d)) / em;
-            const T slope = (N * (em - std::expm1(-N * d)) - B * (em + 1)) / em;
-            return {B - D / P, slope, B < D / P};
+                return {-target, N * (N + 1) / 2, -N * (N + 1) * (2 * N + 1) / 6, true};
+            const Expm1Parts<T> g = expm1Parts(d);
+            const Expm1Parts<T> gN = expm1Parts(-N * d);
+            const T B = (N * g.minusX + gN.minusX) / g.em;
+            const T e = g.em + 1;
+            const T slope = (N * (g.em - gN.em) - B * e) / g.em;
+            const T bend = (N * (e + N * (gN.em + 1)) - (B + 2 * slope) * e) / g.em;
+            return {B - target, slope, bend, B < target};
         }
         const T em = std::expm1(d);
-        const T emN = std::expm1(-N * d);
-        const T A = -emN / em;
-        const T h = std::log(A) - std::log(L / P);
-        return {h, (N * (emN + 1) - A * (em + 1)) / em / A, h > 0};
+        const T u = -std::expm1(-N * d);
+        const T ratio = u / em * payOverLoan;
+        const T a = N * (1 - u) / u;
+        const T b = (em + 1) / em;
+        const T bend = b / em - a * N / u;
+        if (!logarithm)
+            return {ratio - 1, ratio * (a - b), ratio * ((a - b) * (a - b) + bend), ratio > 1};
+        const T h = std::log(ratio);
+        return {h, a - b, bend, h > 0};
     }
 
     T start() const
     {
         // The tangent of the concave B at 0 stays above B, so its crossing
-        // is left of the root and Newton's method rises monotonically from
-        // it. Far above a zero rate the root lies just under hi, where
-        // (1 + i)^-N hardly counts.
-        if (!nearZero() && D > 0)
+        // is left of the root. Far above a zero rate the root lies just
+        // under hi, where (1 + i)^-N hardly counts.
+        if (!nearZero && target > 0)
             return hi;
-        return std::clamp(D / P / (N * (N + 1) / 2), lo, hi);
+        return std::clamp(target / (N * (N + 1) / 2), lo, hi);
     }
 
-    // Newton's method kept inside [lo, hi]: a step that leaves it becomes a
-    // bisection. Stops once a step is below tolerance relative to d: the
-    // convergence is quadratic by then, so what remains is of the order of
-    // the square of that step.
-    T solve(T d, T tolerance) const
+    struct Root {
+        T d;
+        T lastStep; // relative to d
+        bool converged;
+    };
+
+    // Halley's step; Newton's where the bend would more than double it,
+    // far from the root.
+    static T step(const Value &v)
+    {
+        const T newton = v.f / v.slope;
+        const T bend = newton * v.bend / (2 * v.slope);
+        return std::fabs(bend) < T(0.5) ? newton / (1 - bend) : newton;
+    }
+
+    // Halley's method kept inside [lo, hi]: a step that leaves it becomes a
+    // bisection. Converged once a step is below tolerance relative to d: the
+    // convergence is cubic by then, so what remains is of the order of the
+    // step's cube. last holds the value before the final step.
+    Root solve(T d, T tolerance, Value &last) const
     {
         T a = lo;
         T b = hi;
         for (int k = 0; k < 200; ++k) {
-            const Value v = at(d);
-            if (v.f == 0)
-                return d;
-            (v.rootAbove ? a : b) = d;
-            const T step = v.f / v.slope;
+            last = at(d);
+            if (last.f == 0)
+                return {d, 0, true};
+            (last.rootAbove ? a : b) = d;
+            const T step = RateEquation::step(last);
             if (std::fabs(step) <= tolerance * std::fabs(d))
-                return d - step;
+                return {d - step, std::fabs(step / d), true};
             d -= step;
             if (!(d > a && d < b)) {
                 d = a + (b - a) / 2;
                 if (b - a <= 4 * std::numeric_limits<T>::epsilon() * std::fabs(d))
-                    return d;
+                    return {d, 0, false};
             }
+        }
+        return {d, 0, false};
+    }
+
+    // Halley's steps from next to the root: a step of s leaves an error of
+    // the order of s cubed.
+    T polish(T d) const
+    {
+        for (int k = 0; k < 8; ++k) {
+            const T step = RateEquation::step(at(d, false));
+            d -= step;
+            if (!(std::fabs(step) > T(1e-7) * std::fabs(d)))
+                break;
         }
         return d;
     }
+
+    // Relative error of a root found in T, from the rounding of the
+    // function's value over its slope: about 2 ulps of B and of D/P each, or
+    // of ln(A P/L) next to 0, which also carries that of N d in e^-Nd.
+    T rootError(T d, const Value &v) const
+    {
+        const T noise = nearZero ? 4 * std::fabs(target) : 2 + std::fabs(N * d);
+        return noise * std::numeric_limits<T>::epsilon() / std::fabs(d * v.slope);
+    }
 };
 
-RateEquation<Real> rateEquation(Real N, Real L, Real P, Real D)
+template <typename T>
+RateEquation<T> rateEquation(T N, T L, T P, T D)
 {
-    RateEquation<Real> e{N, L, P, D, 0, 0};
+    RateEquation<T> e{N, P / L, D / P, std::fabs(D) < T(1e-2) * P * N, 0, 0};
     if (D > 0) {
         // A(i) < 1/i, so the root lies below ln(1 + P/L).
         e.hi = std::log1p(P / L);
@@ -199,21 +262,42 @@ RateEquation<Real> rateEquation(Real N, Real L, Real P, Real D)
     return e;
 }
 
-// The root d = ln(1 + i) to full long double precision. Plain doubles do
-// the searching where nothing can overflow them, and one or two steps in
-// long double finish.
-Real rateRoot(Real N, Real L, Real P, Real D)
+// How far a root found in doubles may be from the true one, relative, and
+// still give the quoted rate to its last bit or so.
+constexpr double kRootErrorBound = 1.5e-16;
+// Where the search in doubles stops: Halley's step from there leaves an
+// error of about its cube, which Halley's step in long double then takes
+// below the last bit.
+constexpr double kSearchTolerance = 1e-2;
+
+// The root d = ln(1 + i). One search in plain doubles where nothing can
+// overflow or underflow them; Halley's step in long double finishes it where
+// the search stopped short of full precision, or the conditioning of the
+// root or the growth of the quoted rate over it leaves doubles short.
+// Elsewhere the search runs in long double.
+Real rateRoot(Real N, Real L, Real P, Real D, int n)
 {
-    const RateEquation<Real> exact = rateEquation(N, L, P, D);
-    Real d = exact.start();
-    if ((D > 0 ? P / L : L / P) < 1e300L) {
+    const auto inRange = [](Real x) { return x > 1e-100L && x < 1e100L; };
+    if (inRange(N) && inRange(P / L)) {
         const auto c = [](Real x) { return static_cast<double>(x); };
-        const RateEquation<double> quick{c(N), c(L), c(P), c(D), c(exact.lo), c(exact.hi)};
-        const double guess = quick.solve(c(d), 1e-9);
-        if (guess > exact.lo && guess < exact.hi)
-            d = guess;
+        const RateEquation<double> quick = rateEquation(c(N), c(L), c(P), c(D));
+        RateEquation<double>::Value v{};
+        const auto [d, lastStep, converged] = quick.solve(quick.start(), kSearchTolerance, v);
+        if (converged && std::isfinite(v.f) && std::isfinite(v.slope) && std::fabs(d) > 1e-100) {
+            // 200 (e^(n d / 2) - 1) changes by up to 1 + n d / 2 times the
+            // relative change of d.
+            const double growth = 1 + std::max(0.0, n * d / 2);
+            const double error = lastStep * lastStep * lastStep + quick.rootError(d, v)
+                + std::numeric_limits<double>::epsilon() / 2;
+            if (error * growth <= kRootErrorBound)
+                return d;
+            const RateEquation<Real> exact{N, P / L, D / P, quick.nearZero, quick.lo, quick.hi};
+            return exact.polish(d);
+        }
     }
-    return exact.solve(d, 1e-12L);
+    const RateEquation<Real> exact = rateEquation(N, L, P, D);
+    RateEquation<Real>::Value w{};
+    return exact.polish(exact.solve(exact.start(), Real(kSearchTolerance), w).d);
 }
 
 // P N - L with only one rounding, so that its sign and size stay exact when
@@ -352,7 +436,7 @@ double CalcRate(int code, double N, double L, double P)
     const Real D = paymentsMinusLoan(N, absL, absP);
     if (D == 0)
         return 0;
-    const Real d = rateRoot(N, absL, absP, D);
+    const Real d = rateRoot(N, absL, absP, D, n);
     // SemiAnnualFromPeriodic of R = i n 100, where ln(1 + i) is d.
     const Real t = std::min(static_cast<Real>(n) / 2 * d, kPowerCap);
     return checked(200 * std::expm1(t));
