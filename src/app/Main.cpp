@@ -610,8 +610,8 @@ void TfrmMain::AppOnException(const std::exception &failure)
     }
     const QScopedValueRollback handling(m_handlingFailure, true);
     reportFailure(failure);
-    // The schedule says why until a recalculation succeeds again.
-    if (m_schedule && !dynamic_cast<const report::PrintError *>(&failure))
+    // The schedule says why the grid failed until a recalculation succeeds again.
+    if (m_schedule && (dynamic_cast<const ArithmeticError *>(&failure) || dynamic_cast<const ConversionError *>(&failure)))
         m_schedule->showFailure(MessageLines(RecalculationFailureText(failure)));
     if (dynamic_cast<const ArithmeticError *>(&failure)) {
         moveFocusTo(m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan);
