@@ -1,14 +1,19 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 inside the test: each path answers as its
-// route says (a page, a status, a redirect, silence, a body that stalls or
-// breaks off), and every request's path is kept.
+// route says (a page, a status, a redirect, silence, a body that stalls,
+// breaks off or trickles, a file streamed from disk), and every request's
+// path and headers are kept.
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 #include <utility>
 
@@ -20,6 +25,7 @@ struct Route {
         Silent,   // takes the request and never answers
         Stall,    // headers and the body given, then nothing more
         BreakOff, // headers and the body given, then the connection closes
+        Trickle,  // the body `chunk` bytes at a time, one piece every `intervalMs`
     };
     int status = 200;
     QByteArray reason = "OK";
@@ -28,6 +34,10 @@ struct Route {
     Mode mode = Mode::Answer;
     // The length announced; -1: the body's, -2: none.
     qint64 announced = -1;
+    qint64 chunk = 1;
+    int intervalMs = 50;
+    // When set, the body is this file, read as the socket drains.
+    QString file{};
 };
 
 class HttpFixture final : public QObject {
@@ -62,6 +72,8 @@ public:
     }
 
     QList<QByteArray> requests;
+    // The whole head of every request, in order.
+    QList<QByteArray> heads;
 
 private:
     void accept()
@@ -79,6 +91,7 @@ private:
         if (!pending.contains("\r\n\r\n"))
             return;
         const QList<QByteArray> words = pending.left(pending.indexOf("\r\n")).split(' ');
+        heads.append(pending.left(pending.indexOf("\r\n\r\n")));
         pending.clear();
         const QByteArray path = words.value(1);
         requests.append(path);
@@ -89,15 +102,55 @@ private:
     {
         if (route.mode == Route::Mode::Silent)
             return;
+        std::shared_ptr<QFile> file;
+        qint64 size = route.body.size();
+        if (!route.file.isEmpty()) {
+            file = std::make_shared<QFile>(route.file);
+            if (!file->open(QIODevice::ReadOnly))
+                qFatal("the fixture can not read %s", qPrintable(route.file));
+            size = file->size();
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason + "\r\n";
         if (route.announced != -2) {
-            const qint64 length = route.announced == -1 ? route.body.size() : route.announced;
+            const qint64 length = route.announced == -1 ? size : route.announced;
             head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         }
         head += "Connection: close\r\n";
         for (const auto &[name, value] : route.headers)
             head += name + ": " + value + "\r\n";
-        socket->write(head + "\r\n" + route.body);
+        socket->write(head + "\r\n");
+        if (file) {
+            // Read only as fast as the client takes it, so a large file
+            // never sits in this process's memory.
+            const auto more = [socket, file] {
+                if (socket->bytesToWrite() > 1024 * 1024)
+                    return;
+                const QByteArray piece = file->read(256 * 1024);
+                if (piece.isEmpty())
+                    socket->disconnectFromHost();
+                else
+                    socket->write(piece);
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return;
+        }
+        if (route.mode == Route::Mode::Trickle) {
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<qint64>(0);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, sent, route] {
+                if (*sent >= route.body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(route.body.mid(*sent, route.chunk));
+                *sent += route.chunk;
+            });
+            timer->start(route.intervalMs);
+            return;
+        }
+        socket->write(route.body);
         socket->flush();
         if (route.mode == Route::Mode::Answer || route.mode == Route::Mode::BreakOff)
             socket->disconnectFromHost();
