@@ -93,6 +93,7 @@ private slots:
     void installByKind_data();
     void installByKind();
     void releaseOverAMegabyte();
+    void releaseSignedByTheMakersTool();
     void slowDownloadKeepsGoing();
     void dialogueStops_data();
     void dialogueStops();
@@ -774,6 +775,41 @@ void TestWebFileInfo::releaseOverAMegabyte()
     m_dialogs->fileNames = {m_dir->filePath(DebName)};
     QVERIFY(m_info->GetUpdate());
     QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
+}
+
+void TestWebFileInfo::releaseSignedByTheMakersTool()
+{
+    // Signed as the maker signs: tools/sign-release prints the page's lines.
+    QTemporaryDir release;
+    const QString file = release.filePath(DebName);
+    write(file, UpdateFile());
+    QProcess tool;
+    tool.start(QDir::cleanPath(QStringLiteral(CORVALE_TEST_DATA "/../../../tools/sign-release")),
+               {"-s", m_key.secretKeyPath(), "-u", m_server->url("/dl"), file, "1.7.04"});
+    QVERIFY(tool.waitForFinished(30000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QByteArray lines = tool.readAllStandardOutput();
+    QVERIFY(lines.contains("<META HTTP-EQUIV=\"version\" CONTENT=\"1.7.04\">"));
+    const QByteArray page = "<html><head>\n" + lines + "</head></html>\n";
+    const QByteArray path = "/dl/" + DebName.toLatin1();
+    m_server->page("/Corvale/Corvale.htm", page);
+    m_server->page(path, UpdateFile());
+    m_server->page(path + ".minisig", readAll(file + ".minisig"));
+    m_dialogs->answers = {true, true};
+    m_dialogs->fileNames = {m_dir->filePath(DebName)};
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(m_dialogs->questions, QStringList({DownloadQuestion, InstallQuestion}));
+    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_info->VerifiedPath())});
+
+    // The same release under a higher version on the page goes no further.
+    m_server->page("/Corvale/Corvale.htm", QByteArray(page).replace("1.7.04\">", "1.9\">"));
+    m_info->setActive(false);
+    m_dialogs->questions.clear();
+    m_dialogs->answers = {true, true};
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->messages.constLast().title, "Update Refused");
+    QCOMPARE(m_dialogs->questions.size(), 1);
+    QCOMPARE(m_dialogs->openedUrls.size(), 1);
 }
 
 void TestWebFileInfo::slowDownloadKeepsGoing()
