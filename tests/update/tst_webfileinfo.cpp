@@ -817,7 +817,7 @@ void TestWebFileInfo::slowDownloadKeepsGoing()
     // Every piece comes well within the stall time; the whole takes many
     // times as long and still arrives.
     Release release;
-    release.data = UpdateFile(400);
+    release.data = UpdateFile(800);
     ServeRelease(*m_server, m_key, release);
     m_server->serve(release.path(), Route{200, "OK", release.data, {}, Route::Mode::Trickle, -1, 40, 40});
     m_info->setOptions({});
@@ -827,7 +827,7 @@ void TestWebFileInfo::slowDownloadKeepsGoing()
     QElapsedTimer clock;
     clock.start();
     QVERIFY2(m_info->GetUpdate(), qPrintable(m_dialogs->warnings.join(u'/')));
-    QVERIFY(clock.elapsed() > 400);
+    QVERIFY(clock.elapsed() > 600);
     QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
 }
 
