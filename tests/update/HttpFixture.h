@@ -9,7 +9,13 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -40,12 +46,55 @@ struct Route {
     QString file{};
 };
 
+// A certificate for 127.0.0.1 made with openssl, trusted by this process's
+// TLS connections from then on.
+class LocalCertificate {
+public:
+    LocalCertificate()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", m_dir.filePath("key.pem"), "-out", m_dir.filePath("cert.pem"), "-days", "2",
+                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            qFatal("openssl made no certificate: %s", openssl.readAllStandardError().constData());
+        QFile cert(m_dir.filePath("cert.pem"));
+        QFile key(m_dir.filePath("key.pem"));
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            qFatal("openssl's files can not be read");
+        certificate = QSslCertificate(cert.readAll());
+        privateKey = QSslKey(key.readAll(), QSsl::Ec);
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+
+    QSslCertificate certificate;
+    QSslKey privateKey;
+
+private:
+    QTemporaryDir m_dir;
+};
+
 class HttpFixture final : public QObject {
 public:
     HttpFixture()
+        : m_server(new QTcpServer(this))
     {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+        listen();
+    }
+    // Speaks HTTPS with that certificate.
+    explicit HttpFixture(const LocalCertificate &tls)
+        : m_tls(true)
+    {
+        auto *server = new QSslServer(this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(tls.certificate);
+        configuration.setPrivateKey(tls.privateKey);
+        server->setSslConfiguration(configuration);
+        m_server = server;
+        listen();
     }
     ~HttpFixture() override
     {
@@ -57,7 +106,10 @@ public:
 
     QString url(const QByteArray &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path));
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_tls ? "https" : "http")
+            .arg(m_server->serverPort())
+            .arg(QString::fromLatin1(path));
     }
 
     void serve(const QByteArray &path, const Route &route) { m_routes.insert(path, route); }
@@ -76,9 +128,15 @@ public:
     QList<QByteArray> heads;
 
 private:
+    void listen()
+    {
+        m_server->listen(QHostAddress::LocalHost);
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
+    }
+
     void accept()
     {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             m_sockets.append(socket);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         }
@@ -156,7 +214,8 @@ private:
             socket->disconnectFromHost();
     }
 
-    QTcpServer m_server;
+    QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     QHash<QByteArray, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<QPointer<QTcpSocket>> m_sockets;

@@ -77,6 +77,8 @@ private slots:
     void failedReads();
     void refusedConnectionIsNamedOnce();
     void pageRedirectIsFollowed();
+    void httpsIsNeverLeft_data();
+    void httpsIsNeverLeft();
     void pageRedirectsStopAfterTen_data();
     void pageRedirectsStopAfterTen();
     void waitWindowCancels_data();
@@ -361,6 +363,43 @@ void TestWebFileInfo::pageRedirectIsFollowed()
     QVERIFY(!m_info->GetInfo());
     QCOMPARE(m_info->LastError(), "Not Found");
     QVERIFY(!m_info->Active());
+}
+
+void TestWebFileInfo::httpsIsNeverLeft_data()
+{
+    QTest::addColumn<bool>("byLine");  // the page's redirect line, or the server's 302
+    QTest::addColumn<bool>("toPlain"); // to http://, or to another https:// page
+    QTest::addColumn<QString>("lastError");
+
+    QTest::newRow("redirect line to https") << true << false << "";
+    QTest::newRow("hostile: redirect line to http") << true << true
+                                                    << "The version page at SECURE sends the check on to PLAIN, which "
+                                                       "is not an https address";
+    QTest::newRow("HTTP redirect to https") << false << false << "";
+    QTest::newRow("hostile: HTTP redirect to http") << false << true << "Refused a redirect from HTTPS to plain HTTP";
+}
+
+void TestWebFileInfo::httpsIsNeverLeft()
+{
+    QFETCH(bool, byLine);
+    QFETCH(bool, toPlain);
+    static const corvale::test::LocalCertificate certificate;
+    HttpFixture secure(certificate);
+    HttpFixture &target = toPlain ? *m_server : secure;
+    target.page("/moved.htm", VersionPage({{"version", "9.9"}}));
+    const QString moved = target.url("/moved.htm");
+    if (byLine)
+        secure.page("/Corvale.htm", VersionPage({{"version", "1.0"}, {"redirect", moved.toLatin1()}}));
+    else
+        secure.redirect("/Corvale.htm", moved);
+    m_info->setHomeURL(secure.url("/Corvale.htm"));
+
+    QFETCH(QString, lastError);
+    QCOMPARE(m_info->GetInfo(), lastError.isEmpty());
+    QCOMPARE(m_info->LastError(), lastError.replace("SECURE", secure.url("/Corvale.htm")).replace("PLAIN", moved));
+    QCOMPARE(m_info->ProductVersion() == "9.9", lastError.isEmpty());
+    // The plain server is never even asked.
+    QVERIFY(m_server->requests.isEmpty());
 }
 
 void TestWebFileInfo::pageRedirectsStopAfterTen_data()
