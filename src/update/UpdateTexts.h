@@ -34,7 +34,6 @@ inline const QString RefusedEnd = QStringLiteral("\rNothing was downloaded.");
 inline const QString UnverifiedTitle = QStringLiteral("Update Not Verified");
 inline const QString UnverifiedQuestion
     = QStringLiteral("The update can not be verified.\r%1\rSave it anyway? It will not be started.");
-inline const QString Discarded = QStringLiteral("%1\rThe download was discarded.");
 
 // Installing a verified release.
 inline const QString VerifiedTitle = QStringLiteral("Update Verified");

@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 namespace corvale {
