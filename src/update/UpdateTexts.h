@@ -41,7 +41,10 @@ inline const QString NotStartable
     = QStringLiteral("The verified update is %1.\rCorvale starts only Debian packages (.deb) and AppImages, "
                      "so it leaves this file for you to open.");
 
+inline const QString CheckingSignature = QStringLiteral("Checking Signature...");
+
 // Reasons of a failed read or download (they follow "Error: ").
+inline const QString SignatureTooLong = QStringLiteral("The signature is longer than %1 bytes");
 inline const QString NoVersion = QStringLiteral("The version page names no version.");
 inline const QString InsecurePageRedirect
     = QStringLiteral("The version page at %1 sends the check on to %2, which is not an https address");

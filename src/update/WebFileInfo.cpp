@@ -609,10 +609,8 @@ bool TWebFileInfo::checkRelease()
         why = SignatureCheckText(keyOnly.status());
     } else {
         QByteArray text;
-        const bool fetched = fetch(signatureAddress, text, QStringLiteral("Checking Signature..."),
-                                   ReleaseSignature::MaxFileSize,
-                                   QStringLiteral("The signature is longer than %1 bytes")
-                                       .arg(GroupedDigits(ReleaseSignature::MaxFileSize)));
+        const bool fetched = fetch(signatureAddress, text, texts::CheckingSignature, ReleaseSignature::MaxFileSize,
+                                   texts::SignatureTooLong.arg(GroupedDigits(ReleaseSignature::MaxFileSize)));
         stopIfAbandoned();
         if (!fetched && m_requestError == HttpClient::NoError) {
             why = SignatureCheckText(SignatureCheck::NoSignature);
