@@ -8,7 +8,7 @@ set -euo pipefail
 corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
   ca-certificates fonts-liberation)
 # What the tests and benchmarks need on top; ./test adds them.
-corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils)
+corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils minisign openssl)
 # What tools/fuzz.sh needs on top.
 corvale_fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -16,28 +17,31 @@ class WidgetDialogs final : public Dialogs {
 public:
     void message(QWidget *parent, Icon icon, const QString &title, const QString &text) override
     {
-        const QString lines = MessageLines(text);
+        QMessageBox::Icon kind = QMessageBox::NoIcon;
         switch (icon) {
         case Icon::Information:
-            QMessageBox::information(parent, title, lines);
+            kind = QMessageBox::Information;
             break;
         case Icon::Warning:
-            QMessageBox::warning(parent, title, lines);
+            kind = QMessageBox::Warning;
             break;
         case Icon::Error:
-            QMessageBox::critical(parent, title, lines);
+            kind = QMessageBox::Critical;
             break;
-        case Icon::Plain: {
-            QMessageBox box(QMessageBox::NoIcon, title, lines, QMessageBox::Ok, parent);
-            box.exec();
+        case Icon::Plain:
             break;
         }
-        }
+        QMessageBox box(kind, title, MessageLines(text), QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
     bool question(QWidget *parent, const QString &title, const QString &text) override
     {
-        return QMessageBox::question(parent, title, MessageLines(text), QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, title, MessageLines(text), QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                          const QString &filter) override
@@ -65,6 +69,11 @@ Dialogs::SaveChoice Dialogs::saveFile(QWidget *parent, const QString &caption, c
                                       const QString &filter)
 {
     return {saveFileName(parent, caption, proposed, filter), 0};
+}
+
+bool Dialogs::startProgram(const QString &program)
+{
+    return QProcess::startDetached(program, {});
 }
 
 int Dialogs::runWindow(QDialog &window)

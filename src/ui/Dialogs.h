@@ -1,7 +1,8 @@
 #pragma once
 // Every message box, question, file dialog and desktop hand-off goes through
 // here, so that tests can install a recorder that reads the texts and gives
-// the answers instead of running a modal loop or opening a browser.
+// the answers instead of running a modal loop or opening a browser. Texts are
+// shown as plain text, never as rich text: some come from a web server.
 
 #include <QString>
 #include <QUrl>
@@ -36,6 +37,9 @@ public:
     virtual int runWindow(QDialog &window);
     // Hands an address (web page, mailto:, local file) to the desktop.
     virtual bool openUrl(const QUrl &url) = 0;
+    // Starts a program file on its own, without arguments; false when it
+    // does not start.
+    virtual bool startProgram(const QString &program);
     virtual void beep() = 0;
 
     // Title "Information" and "Error", as most of the program's boxes have.

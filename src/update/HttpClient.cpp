@@ -2,6 +2,7 @@
 
 #include "config/BuildSettings.h"
 #include "ui/Failures.h"
+#include "update/UpdateTexts.h"
 #include "update/VersionPage.h"
 
 #include <QIODevice>
@@ -38,6 +39,8 @@ HttpClient::HttpClient(QObject *parent)
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, guard([this] { timedOut(); }));
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, guard([this] { deadlinePassed(); }));
 }
 
 HttpClient::~HttpClient()
@@ -104,17 +107,23 @@ void HttpClient::get(const QString &address)
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("%1/%2").arg(QLatin1String(build::ApplicationTitle), QLatin1String(build::Version)));
+    // Asked for explicitly, Qt leaves the body alone: nothing is inflated.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_manager->get(request);
+    // Data waits in the reply only until receive() passes it on.
+    m_reply->setReadBufferSize(ReadBufferSize);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, guard([this] { metaDataArrived(); }));
     connect(m_reply, &QNetworkReply::readyRead, this, guard([this] { receive(); }));
     connect(m_reply, &QNetworkReply::finished, this, guard([this] { finished(); }));
     connect(m_reply, &QNetworkReply::redirected, this, guard([this] { m_idle.start(m_timeoutMs); }));
     m_idle.start(m_timeoutMs);
+    if (m_deadlineMs > 0)
+        m_deadline.start(m_deadlineMs);
 }
 
 void HttpClient::abort()
 {
-    const QString reason = QStringLiteral("The transfer was cancelled");
+    const QString reason = texts::Cancelled;
     if (m_reply)
         fail(Aborted, reason);
     else if (m_busy)
@@ -126,8 +135,13 @@ void HttpClient::metaDataArrived()
     m_idle.start(m_timeoutMs);
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_contentLength = length.isValid() ? length.toLongLong() : -1;
-    if (m_maxBody > 0 && m_contentLength > m_maxBody)
+    if (m_maxBody > 0 && m_contentLength > m_maxBody) {
         fail(TooLarge, m_maxBodyReason);
+        return;
+    }
+    const QString encoding = QString::fromLatin1(m_reply->rawHeader("Content-Encoding")).trimmed();
+    if (!encoding.isEmpty() && encoding.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0)
+        fail(Compressed, texts::Compressed.arg(ShownText(encoding.left(40))));
 }
 
 void HttpClient::receive()
@@ -159,6 +173,13 @@ void HttpClient::timedOut()
     fail(TimedOut, QStringLiteral("No answer from %1 for %2 seconds").arg(host, seconds(m_timeoutMs)));
 }
 
+void HttpClient::deadlinePassed()
+{
+    if (!m_reply)
+        return;
+    fail(TimedOut, texts::PageDeadline.arg(m_reply->url().host(), seconds(m_deadlineMs)));
+}
+
 void HttpClient::fail(Error error, const QString &reason)
 {
     QNetworkReply *reply = m_reply.data();
@@ -173,6 +194,7 @@ void HttpClient::fail(Error error, const QString &reason)
 void HttpClient::finished()
 {
     m_idle.stop();
+    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;

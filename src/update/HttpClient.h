@@ -2,8 +2,9 @@
 // The update check's HTTP client: one GET at a time, asynchronous on the GUI
 // thread, into a stream the caller owns (a memory buffer or a file). Whatever
 // keeps a request from giving a server's answer (no connection, an abort, no
-// progress for too long, too many redirects, an answer too large or a stream
-// that refuses the data) ends it with status 404 and a reason text of ours;
+// progress for too long, no whole answer by the deadline, too many redirects,
+// an answer too large or compressed, or a stream that refuses the data) ends
+// it with status 404 and a reason text of ours;
 // a server's own answer keeps its status and reason. Misuse, such as a second
 // request while one runs, throws EHttpException.
 
@@ -40,9 +41,11 @@ public:
         BadAddress,
         RedirectFailed,
         Incomplete,
+        Compressed,
     };
     static constexpr int FailureStatus = 404;
     static constexpr int DefaultTimeoutMs = 30000;
+    static constexpr qint64 ReadBufferSize = 256 * 1024;
     static constexpr int MaxRedirects = 10;
 
     explicit HttpClient(QObject *parent = nullptr);
@@ -56,6 +59,10 @@ public:
     // A request with no progress for this long fails.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
+    // A request not done this long after it started fails, however much
+    // trickles in; 0: no deadline.
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    int deadline() const { return m_deadlineMs; }
     // Answers longer than this fail with `reason`; 0 takes any length.
     void setMaxBodySize(qint64 bytes, const QString &reason = QString());
 
@@ -86,6 +93,7 @@ private:
     void receive();
     void finished();
     void timedOut();
+    void deadlinePassed();
     void fail(Error error, const QString &reason);
     void complete(int status, const QString &reason, int error);
 
@@ -93,10 +101,12 @@ private:
     QPointer<QNetworkReply> m_reply;
     QPointer<QIODevice> m_stream;
     QTimer m_idle;
+    QTimer m_deadline;
     QString m_proxy;
     QString m_proxyPort = QStringLiteral("80");
     unsigned m_request = 0;
     int m_timeoutMs = DefaultTimeoutMs;
+    int m_deadlineMs = 0;
     qint64 m_maxBody = 0;
     QString m_maxBodyReason;
     bool m_busy = false;

@@ -18,7 +18,7 @@ namespace {
 
 void prepare(QDialog &window, const QFont &font, const QString &caption, const QSize &client)
 {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);
     window.setWindowTitle(caption);
     window.setFont(font);
@@ -62,11 +62,30 @@ QString ProgressText(qint64 received, qint64 size)
 TWaitForm::TWaitForm(const QFont &font, QWidget *parent)
     : QDialog(parent)
 {
-    prepare(*this, font, QStringLiteral("Please Wait"), QSize(232, 73));
+    prepare(*this, font, QStringLiteral("Please Wait"), QSize(ClientWidth, ClientHeight));
     setCursor(Qt::WaitCursor);
-    m_label = centredLabel(this, QRect(0, 27, 232, 23));
+    m_label = centredLabel(this, QRect(0, 18, ClientWidth, 23));
     m_label->setObjectName(QStringLiteral("lblWait"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setGeometry((ClientWidth - 68) / 2, 60, 68, 22);
+    m_cancel->setCursor(Qt::ArrowCursor);
+    m_cancel->setDefault(true);
+    m_cancel->setFocus();
+    connect(m_cancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
     centreOnScreen(*this);
+}
+
+void TWaitForm::btnCancelClick()
+{
+    m_cancelled = true;
+    emit cancelRequested();
+}
+
+void TWaitForm::reject()
+{
+    Guarded([this] { btnCancelClick(); });
 }
 
 void TWaitForm::setText(const QString &text)

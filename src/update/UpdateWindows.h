@@ -1,7 +1,9 @@
 #pragma once
 // The small windows of the version page reader: the wait window a page read
 // runs behind, the download progress window and the read-me window. All have
-// a fixed border without title-bar buttons and stand centred on the screen.
+// a fixed border and stand centred on the screen. The wait and progress
+// windows are closed by the transfer they wait for; their Cancel button,
+// Escape and the title bar's close button ask the transfer to stop.
 
 #include <QDialog>
 #include <QFont>
@@ -14,21 +16,32 @@ class QPushButton;
 
 namespace corvale {
 
-// Closed only by the transfer it waits for: Escape and the window manager's
-// close do nothing.
 class TWaitForm final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(TWaitForm)
 public:
+    static constexpr int ClientWidth = 232;
+    static constexpr int ClientHeight = 100;
+
     TWaitForm(const QFont &font, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     QLabel *label() const { return m_label; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    bool Cancelled() const { return m_cancelled; }
 
-    void reject() override {}
+    // Escape and the title bar's close cancel, as the button does.
+    void reject() override;
+
+signals:
+    void cancelRequested();
 
 private:
+    void btnCancelClick();
+
     QLabel *m_label;
+    QPushButton *m_cancel;
+    bool m_cancelled = false;
 };
 
 class TWebDlProgress final : public QDialog {

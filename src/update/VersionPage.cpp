@@ -95,14 +95,13 @@ TWfiTags TWfiTags::program()
     tags.DownloadTag = QStringLiteral("url");
     tags.RedirectTag = QStringLiteral("redirect");
     tags.RunParamsTag = QStringLiteral("runparams");
-    tags.SignatureTag = QStringLiteral("signature");
     return tags;
 }
 
 bool TWfiTags::lacksInformation() const
 {
     for (const QString *name : {&ProductNameTag, &ReadMeTag, &ReadMeExtTag, &VersionTag, &DateTag, &AuthorTag,
-                                &DownloadTag, &RedirectTag, &RunParamsTag, &SignatureTag}) {
+                                &DownloadTag, &RedirectTag, &RunParamsTag}) {
         if (!name->isEmpty())
             return false;
     }
@@ -141,7 +140,7 @@ std::optional<PageLine> ReadPageLine(QStringView line)
 
 void ParseInfo(const QStringList &lines, const TWfiTags &tags, PageResults &results)
 {
-    const std::array<std::pair<const QString *, QString *>, 11> targets{{
+    const std::array<std::pair<const QString *, QString *>, 10> targets{{
         {&tags.ProductNameTag, &results.ProductName},
         {&tags.ReadMeTag, &results.ProductReadMe},
         {&tags.ReadMeExtTag, &results.ProductReadMeExt},
@@ -152,7 +151,6 @@ void ParseInfo(const QStringList &lines, const TWfiTags &tags, PageResults &resu
         {&tags.DownloadTag, &results.DownloadURL},
         {&tags.RedirectTag, &results.RedirectURL},
         {&tags.RunParamsTag, &results.RunParams},
-        {&tags.SignatureTag, &results.ProductSignature},
     }};
     for (const QString &text : lines) {
         const std::optional<PageLine> line = ReadPageLine(text);
@@ -227,13 +225,30 @@ std::optional<QString> FileNameOfAddress(const QString &address)
             path = path.left(at);
     }
     const QString name = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(u'/') + 1).toUtf8());
-    if (name.isEmpty() || name == u"." || name == u"..")
+    if (name.isEmpty() || name.startsWith(u'.'))
         return std::nullopt;
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c == u'/' || c == u'\\' || IsHiddenCharacter(c))
             return std::nullopt;
     }
     return name;
+}
+
+bool IsHiddenCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x061c || u == 0x200e || u == 0x200f
+        || (u >= 0x2028 && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString ShownText(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (IsHiddenCharacter(c))
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
 }
 
 QString GroupedDigits(qint64 value)
@@ -245,6 +260,11 @@ QString GroupedDigits(qint64 value)
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, u',');
     return negative ? u'-' + digits : digits;
+}
+
+bool IsSecureAddress(const QString &address)
+{
+    return address.size() > 8 && address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 bool IsWebAddress(const QString &address)

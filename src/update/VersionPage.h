@@ -30,8 +30,6 @@ struct TWfiTags {
     QString DownloadTag;
     QString RedirectTag;
     QString RunParamsTag;
-    // The Ed25519 signature of the download, 128 hex digits.
-    QString SignatureTag;
 
     // The names this program's version page uses.
     static TWfiTags program();
@@ -51,7 +49,6 @@ struct PageResults {
     QString DownloadURL;
     QString RedirectURL;
     QString RunParams;
-    QString ProductSignature;
 };
 
 struct PageLine {
@@ -85,9 +82,17 @@ bool IsNewer(const QString &current, const QString &product, TWfiVersionFormat f
 
 // The file name an address ends in: the text after its last "/" with query
 // and fragment cut off and percent escapes decoded. Nothing when that is no
-// plain file name (empty, ".", "..", a folder separator or a control
-// character), so a page can never choose where we write.
+// plain file name (empty, beginning with a dot, a folder separator, a control
+// or a bidirectional-override character), so a page can never choose where
+// we write nor hide what a name is.
 std::optional<QString> FileNameOfAddress(const QString &address);
+
+// True for control characters and the marks that reorder text on screen.
+bool IsHiddenCharacter(QChar c);
+
+// A server's text as it may be shown: every hidden character replaced by
+// U+FFFD. Show it as plain text, never as rich text.
+QString ShownText(const QString &text);
 
 // 1234 -> "1,234", whatever the regional settings.
 QString GroupedDigits(qint64 value);
@@ -95,5 +100,8 @@ QString GroupedDigits(qint64 value);
 // True when the address begins with "http://" or "https://" in any case and
 // names more than the scheme.
 bool IsWebAddress(const QString &address);
+
+// True when the address begins with "https://" in any case.
+bool IsSecureAddress(const QString &address);
 
 } // namespace corvale

@@ -51,6 +51,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     result->setObjectName(QLatin1String(name));
     result->setGeometry(place);
     result->setAlignment(alignment);
+    // Values come from a web server: never rich text.
+    result->setTextFormat(Qt::PlainText);
     setColour(result, Black);
     return result;
 }
@@ -287,17 +289,17 @@ void TfrmUpdate::CheckUpdate()
     if (!m_webFileInfo.GetInfo()) {
         hourglass.restore();
         Dialogs::current().message(this, Dialogs::Icon::Plain, QLatin1String(build::ApplicationTitle),
-                                   QStringLiteral("Get Info failed due to:\r\n") + m_webFileInfo.LastError());
+                                   QStringLiteral("Get Info failed due to:\r\n") + ShownText(m_webFileInfo.LastError()));
         return;
     }
     const Controls &c = m_controls;
     c.lblUpdateStatus->setText(QStringLiteral("Update Information"));
     setColour(c.lblUpdateStatus, Red);
     const std::array<std::pair<QLabel *, QString>, 4> results{{
-        {c.lblDate, m_webFileInfo.ProductDateStr()},
-        {c.lblVersion, m_webFileInfo.ProductVersion()},
-        {c.lblReadMe, m_webFileInfo.ProductReadMe()},
-        {c.lblURL, m_webFileInfo.DownloadURL()},
+        {c.lblDate, ShownText(m_webFileInfo.ProductDateStr())},
+        {c.lblVersion, ShownText(m_webFileInfo.ProductVersion())},
+        {c.lblReadMe, ShownText(m_webFileInfo.ProductReadMe())},
+        {c.lblURL, ShownText(m_webFileInfo.DownloadURL())},
     }};
     for (const auto &[shown, text] : results) {
         setColour(shown, Blue);

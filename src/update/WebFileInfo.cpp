@@ -3,8 +3,11 @@
 #include "config/BuildSettings.h"
 #include "spread/ConversionError.h"
 #include "ui/Dialogs.h"
+#include "files/SafeFile.h"
 #include "update/HttpClient.h"
+#include "update/ReleaseFile.h"
 #include "update/Signature.h"
+#include "update/UpdateTexts.h"
 #include "update/UpdateWindows.h"
 
 #include <QApplication>
@@ -13,21 +16,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QWidget>
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 namespace corvale {
 
 namespace {
 
-const QString SaveFilter = QStringLiteral("Application (*.EXE);;Zipped File (*.ZIP);;All Files (*.*)");
-const std::array<QString, 2> FilterExtensions{QStringLiteral(".EXE"), QStringLiteral(".ZIP")};
 const QString CanNotStart = QStringLiteral("Can not start program.");
+
+// What starting a release means here: a package goes to the desktop's
+// package installer, an AppImage runs, anything else is left alone.
+enum class ReleaseKind { Package, AppImage, Other };
+
+ReleaseKind kindOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("deb"), Qt::CaseInsensitive) == 0)
+        return ReleaseKind::Package;
+    if (suffix.compare(QLatin1String("AppImage"), Qt::CaseInsensitive) == 0)
+        return ReleaseKind::AppImage;
+    return ReleaseKind::Other;
+}
+
+// The save dialogue's filters: the file's own type first, then all files.
+QString saveFilter(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    QString own;
+    switch (kindOf(fileName)) {
+    case ReleaseKind::Package:
+        own = texts::DebFilter;
+        break;
+    case ReleaseKind::AppImage:
+        own = texts::AppImageFilter;
+        break;
+    case ReleaseKind::Other:
+        if (!suffix.isEmpty())
+            own = texts::TypeFilter.arg(suffix.toUpper(), suffix);
+        break;
+    }
+    return own.isEmpty() ? texts::AllFilesFilter : own + QLatin1String(";;") + texts::AllFilesFilter;
+}
 
 // Read-me files of these kinds are opened by the desktop; nothing else is.
 bool isDocument(const QString &fileName)
@@ -197,17 +231,21 @@ bool TWebFileInfo::readPage(int hop)
             http.setReceiveStream(nullptr);
     });
     m_lastError.clear();
+    const QString address = m_results.RedirectURL.isEmpty() ? m_homeURL : m_results.RedirectURL;
     http.setMaxBodySize(MaxPageSize, QStringLiteral("The version page is longer than 1 MB"));
-    http.get(m_results.RedirectURL.isEmpty() ? m_homeURL : m_results.RedirectURL);
+    http.setDeadline(m_pageDeadlineMs);
+    http.get(address);
     waitFor(QStringLiteral("Checking For Update..."));
 
     // The status decides, not the reason text: a server may give none (and
-    // over HTTP/2 never does).
+    // over HTTP/2 never does). Only a server's own status is shown as one;
+    // a failure of ours is named once, by whoever reports the failed read.
     const bool answered = http.statusCode() <= 200;
     if (!answered) {
         m_lastError = http.reasonPhrase();
-        dialogs.message(dialogParent(), Dialogs::Icon::Plain, QLatin1String(build::ApplicationTitle),
-                        QString::number(http.statusCode()));
+        if (m_requestError == HttpClient::NoError)
+            dialogs.message(dialogParent(), Dialogs::Icon::Plain, QLatin1String(build::ApplicationTitle),
+                            QString::number(http.statusCode()));
     }
     clearResults();
     bool result = false;
@@ -232,10 +270,19 @@ bool TWebFileInfo::readPage(int hop)
     if (!result)
         m_results.RedirectURL.clear();
     if (!m_results.RedirectURL.isEmpty()) {
-        if (hop < MaxPageRedirects)
+        if (IsSecureAddress(address) && !IsSecureAddress(m_results.RedirectURL)) {
+            m_lastError = texts::InsecurePageRedirect.arg(address, m_results.RedirectURL);
+            result = false;
+        } else if (hop < MaxPageRedirects) {
             return readPage(hop + 1);
-        m_lastError = QStringLiteral("The version page redirects more than %1 times").arg(MaxPageRedirects);
+        } else {
+            m_lastError = QStringLiteral("The version page redirects more than %1 times").arg(MaxPageRedirects);
+            result = false;
+        }
         m_results.RedirectURL.clear();
+    } else if (result && m_results.ProductVersion.trimmed().isEmpty()) {
+        // A page that says nothing is no answer: "no update" would be a guess.
+        m_lastError = texts::NoVersion;
         result = false;
     }
     endWait();
@@ -245,8 +292,10 @@ bool TWebFileInfo::readPage(int hop)
 
 void TWebFileInfo::waitFor(const QString &text)
 {
-    if (!m_waitForm)
+    if (!m_waitForm) {
         m_waitForm = std::make_unique<TWaitForm>(UIFont());
+        connect(m_waitForm.get(), &TWaitForm::cancelRequested, this, guard([this] { client().abort(); }));
+    }
     m_waitForm->setText(text);
     if (m_client && m_client->busy())
         m_waitForm->exec();
@@ -268,10 +317,12 @@ void TWebFileInfo::clearResults()
 {
     m_results = PageResults();
     m_productDate = QDate();
+    m_signature.reset();
 }
 
 void TWebFileInfo::HttpRequestDone(int Error)
 {
+    m_requestError = Error;
     m_lastError = Error != HttpClient::NoError ? client().reasonPhrase() : QString();
     if (m_waitForm && m_waitForm->isVisible())
         m_waitForm->done(QDialog::Accepted);
@@ -333,7 +384,7 @@ bool TWebFileInfo::ShowReadMe(bool Ask)
             const std::optional<QString> name = FileNameOfAddress(m_results.ProductReadMeExt);
             if (name && isDocument(*name)) {
                 const QString path = QDir(QDir::tempPath()).filePath(*name);
-                if (DownloadFile(m_results.ProductReadMeExt, path, QStringLiteral("Downloading ReadMe"))
+                if (DownloadFile(m_results.ProductReadMeExt, path, QStringLiteral("Downloading ReadMe"), nullptr)
                     && dialogs.openUrl(QUrl::fromLocalFile(path))) {
                     return true;
                 }
@@ -342,7 +393,8 @@ bool TWebFileInfo::ShowReadMe(bool Ask)
         }
         if (!m_results.ProductReadMe.isEmpty()) {
             QByteArray text;
-            if (fetch(m_results.ProductReadMe, text, QStringLiteral("Retrieving ReadMe..."))) {
+            if (fetch(m_results.ProductReadMe, text, QStringLiteral("Retrieving ReadMe..."), MaxPageSize,
+                      QStringLiteral("The read-me is longer than 1 MB"))) {
                 TReadMeForm window(UIFont(), QString::fromUtf8(text));
                 dialogs.runWindow(window);
             }
@@ -351,7 +403,8 @@ bool TWebFileInfo::ShowReadMe(bool Ask)
     });
 }
 
-bool TWebFileInfo::fetch(const QString &address, QByteArray &received, const QString &waitText)
+bool TWebFileInfo::fetch(const QString &address, QByteArray &received, const QString &waitText, qint64 limit,
+                         const QString &tooLong)
 {
     HttpClient &http = client();
     QBuffer buffer;
@@ -362,7 +415,8 @@ bool TWebFileInfo::fetch(const QString &address, QByteArray &received, const QSt
             http.setReceiveStream(nullptr);
         endWait();
     });
-    http.setMaxBodySize(MaxPageSize, QStringLiteral("The read-me is longer than 1 MB"));
+    http.setMaxBodySize(limit, tooLong);
+    http.setDeadline(m_pageDeadlineMs);
     http.get(address);
     waitFor(waitText);
     if (http.statusCode() > 200) {
@@ -390,23 +444,34 @@ bool TWebFileInfo::DownloadUpdate(const QString &Dest)
         } else {
             m_downloadPath = Dest;
         }
-        return DownloadFile(m_results.DownloadURL, m_downloadPath, QStringLiteral("Downloading Update"));
+        return DownloadFile(m_results.DownloadURL, m_downloadPath, QStringLiteral("Downloading Update"),
+                            m_signature ? &*m_signature : nullptr);
     });
 }
 
-bool TWebFileInfo::DownloadFile(const QString &Address, const QString &FileName, const QString &Heading)
+bool TWebFileInfo::DownloadFile(const QString &Address, const QString &FileName, const QString &Heading,
+                                const ReleaseSignature *signature)
 {
     m_lastError.clear();
-    HttpClient &http = client();
-    // Written beside the target and put in its place only when complete: a
-    // cancel or a failure leaves an existing file as it was and nothing half
-    // written behind.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("Can not create %1: %2").arg(nativeName(FileName), file.errorString());
+    m_verifiedPath.clear();
+    m_release.reset();
+    const std::optional<QString> name = FileNameOfAddress(Address);
+    if (!name) {
+        m_lastError = texts::BadFileName.arg(ShownText(Address));
         return false;
     }
-    http.setReceiveStream(&file);
+    // Received into the private folder and copied to the chosen name only
+    // when complete and verified: a cancel or a failure leaves an existing
+    // file as it was and nothing half written behind.
+    std::unique_ptr<ReleaseFile> release;
+    try {
+        release = std::make_unique<ReleaseFile>(ReleaseFile::folder(m_releaseParent), *name);
+    } catch (const FileError &failure) {
+        m_lastError = texts::CanNotKeep.arg(QString::fromUtf8(failure.what()));
+        return false;
+    }
+    HttpClient &http = client();
+    http.setReceiveStream(release->device());
     m_docData = connect(&http, &HttpClient::docData, this, guard([this] { Progress(); }));
     const auto detach = qScopeGuard([this, &http] {
         disconnect(m_docData);
@@ -414,7 +479,12 @@ bool TWebFileInfo::DownloadFile(const QString &Address, const QString &FileName,
             http.setReceiveStream(nullptr);
         m_progressForm.reset();
     });
-    http.setMaxBodySize(0);
+    const qint64 limit = signature ? m_signed.size : MaxDownloadSize;
+    // A signed release of no bytes still may not grow.
+    http.setMaxBodySize(std::max<qint64>(limit, 1), (signature ? texts::DownloadTooLong : texts::DownloadTooLongUnsigned)
+                                                        .arg(GroupedDigits(limit)));
+    // A download may take long; only a stall ends it.
+    http.setDeadline(0);
     http.get(Address);
 
     m_progressForm = std::make_unique<TWebDlProgress>(UIFont());
@@ -428,10 +498,29 @@ bool TWebFileInfo::DownloadFile(const QString &Address, const QString &FileName,
         m_lastError = http.reasonPhrase();
         return false;
     }
-    if (!file.commit()) {
-        m_lastError = QStringLiteral("Can not save %1: %2").arg(nativeName(FileName), file.errorString());
+    if (signature) {
+        const qint64 size = release->size();
+        if (size != m_signed.size) {
+            m_lastError = texts::DownloadSizeDiffers.arg(GroupedDigits(size), GroupedDigits(m_signed.size));
+            return false;
+        }
+        const SignatureCheck check = signature->verifyFile(release->descriptor());
+        if (check != SignatureCheck::Verified) {
+            m_lastError = SignatureCheckText(check);
+            return false;
+        }
+    }
+    try {
+        release->setMode(0444);
+        release->copyTo(FileName);
+    } catch (const FileError &failure) {
+        m_lastError = texts::CanNotSave.arg(nativeName(FileName), QString::fromUtf8(failure.what()));
         return false;
     }
+    release->keep();
+    if (signature)
+        m_verifiedPath = release->path();
+    m_release = std::move(release);
     return true;
 }
 
@@ -444,9 +533,12 @@ bool TWebFileInfo::GetUpdate()
             dialogs.message(dialogParent(), Dialogs::Icon::Warning, title, text);
         };
         const auto withError = [this](const QString &lead) {
-            return m_lastError.isEmpty() ? lead + QStringLiteral("\rError unknown.")
-                                         : lead + QStringLiteral("\rError: \"%1.\"").arg(m_lastError);
+            if (m_lastError.isEmpty())
+                return lead + QStringLiteral("\rError unknown.");
+            const QString reason = ShownText(m_lastError);
+            return lead + QStringLiteral("\rError: \"%1%2\"").arg(reason, reason.endsWith(u'.') ? "" : ".");
         };
+        m_signature.reset();
         const bool read = GetInfo();
         stopIfAbandoned();
         if (!read) {
@@ -465,18 +557,27 @@ bool TWebFileInfo::GetUpdate()
         }
         if (!dialogs.question(dialogParent(), QStringLiteral("Update Available"),
                               QStringLiteral("Current version is %1.\rVersion %2 is available.")
-                                      .arg(m_currentVersion, m_results.ProductVersion)
+                                      .arg(m_currentVersion, ShownText(m_results.ProductVersion))
                                   + QStringLiteral("\rDownload the update?"))) {
             return false;
         }
+        if (m_downloadFileName.isEmpty()) {
+            m_lastError = texts::BadFileName.arg(ShownText(m_results.DownloadURL));
+            warn(QStringLiteral("Download Error"), withError(QStringLiteral("Error occurred while downloading update.")));
+            return false;
+        }
+        if (!checkRelease())
+            return false;
+        const QString filter = saveFilter(m_downloadFileName);
         const Dialogs::SaveChoice choice
-            = dialogs.saveFile(dialogParent(), QStringLiteral("Save Update As"), m_downloadFileName, SaveFilter);
+            = dialogs.saveFile(dialogParent(), QStringLiteral("Save Update As"), m_downloadFileName, filter);
         if (choice.fileName.isEmpty())
             return false;
         QString fileName = choice.fileName;
-        if (QFileInfo(fileName).suffix().isEmpty() && choice.filterIndex >= 0
-            && choice.filterIndex < static_cast<int>(FilterExtensions.size())) {
-            fileName += FilterExtensions.at(static_cast<std::size_t>(choice.filterIndex));
+        const QString suffix = QFileInfo(m_downloadFileName).suffix();
+        const bool ownTypeChosen = choice.filterIndex == 0 && filter != texts::AllFilesFilter;
+        if (QFileInfo(fileName).suffix().isEmpty() && ownTypeChosen) {
+            fileName += u'.' + suffix;
             // The dialog asked about the name without the extension only.
             if (QFileInfo::exists(fileName)
                 && !dialogs.question(dialogParent(), QStringLiteral("Confirm Save As"),
@@ -492,40 +593,91 @@ bool TWebFileInfo::GetUpdate()
                  withError(QStringLiteral("Error occurred while downloading update.")));
             return false;
         }
-        if (!m_options.testFlag(wfioRunUpdate))
+        if (!m_options.testFlag(wfioRunUpdate) || m_verifiedPath.isEmpty())
             return true;
-        // Nothing is started that the maker did not sign.
-        QString why;
-        if (!downloadVerified(why)) {
-            warn(QStringLiteral("Update Not Verified"),
-                 QStringLiteral("The update was saved as %1 but will not be started.\r%2")
-                     .arg(nativeName(m_downloadPath), why));
-            return true;
-        }
-        const bool exits = m_options.testFlag(wfioExitDuringUpdate);
-        const QString offer = exits ? QStringLiteral("Do you want to install the update now?\rThis will close %1.")
-                                          .arg(QLatin1String(build::ApplicationTitle))
-                                    : QStringLiteral("Do you want to install the update now?");
-        if (!dialogs.question(dialogParent(), QStringLiteral("Install Update"), offer))
-            return true;
-        if (!dialogs.openUrl(QUrl::fromLocalFile(m_downloadPath)))
-            warn(QStringLiteral("Error"), CanNotStart);
-        else if (exits && m_terminate)
-            m_terminate();
-        return true;
+        return install();
     });
 }
 
-bool TWebFileInfo::downloadVerified(QString &why) const
+bool TWebFileInfo::checkRelease()
 {
-    QFile file(m_downloadPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("It can not be read: %1.").arg(file.errorString());
-        return false;
+    Dialogs &dialogs = Dialogs::current();
+    const QString signatureAddress = m_results.DownloadURL + QStringLiteral(".minisig");
+    std::optional<ReleaseSignature> signature;
+    QString why;
+    if (const ReleaseSignature keyOnly(QByteArray(), m_publicKey); keyOnly.status() != SignatureCheck::NoSignature) {
+        why = SignatureCheckText(keyOnly.status());
+    } else {
+        QByteArray text;
+        const bool fetched = fetch(signatureAddress, text, texts::CheckingSignature, ReleaseSignature::MaxFileSize,
+                                   texts::SignatureTooLong.arg(GroupedDigits(ReleaseSignature::MaxFileSize)));
+        stopIfAbandoned();
+        if (!fetched && m_requestError == HttpClient::NoError) {
+            why = SignatureCheckText(SignatureCheck::NoSignature);
+        } else if (!fetched) {
+            const QString reason = ShownText(m_lastError);
+            why = reason.endsWith(u'.') ? reason : reason + u'.';
+        } else {
+            signature.emplace(text, m_publicKey);
+            why = SignatureCheckText(signature->status());
+        }
     }
-    const SignatureCheck check = CheckSignature(file.readAll(), m_results.ProductSignature, m_publicKey);
-    why = SignatureCheckText(check);
-    return check == SignatureCheck::Verified;
+    if (!signature || signature->status() != SignatureCheck::Verified) {
+        return dialogs.question(dialogParent(), texts::UnverifiedTitle, texts::UnverifiedQuestion.arg(why));
+    }
+
+    // Signed by the maker: now it must be the release this page offers.
+    const auto refuse = [this, &dialogs](const QString &reason) {
+        dialogs.message(dialogParent(), Dialogs::Icon::Warning, texts::RefusedTitle, reason + texts::RefusedEnd);
+        return false;
+    };
+    const std::optional<SignedRelease> release = ParseTrustedComment(signature->trustedComment());
+    if (!release)
+        return refuse(texts::SignatureNoFacts);
+    if (release->version != m_results.ProductVersion)
+        return refuse(texts::VersionDisagrees.arg(ShownText(m_results.ProductVersion), ShownText(release->version)));
+    if (!corvale::IsNewer(m_currentVersion, release->version, m_versionFormat))
+        return refuse(texts::NotNewer.arg(ShownText(release->version), m_currentVersion));
+    if (release->file != m_downloadFileName)
+        return refuse(texts::FileDisagrees.arg(ShownText(release->file), ShownText(m_downloadFileName)));
+    if (release->size > MaxDownloadSize)
+        return refuse(texts::SignedSizeTooLarge.arg(GroupedDigits(release->size), GroupedDigits(MaxDownloadSize)));
+    m_signature = std::move(signature);
+    m_signed = *release;
+    return true;
+}
+
+bool TWebFileInfo::install()
+{
+    Dialogs &dialogs = Dialogs::current();
+    const ReleaseKind kind = kindOf(m_verifiedPath);
+    if (kind == ReleaseKind::Other) {
+        dialogs.message(dialogParent(), Dialogs::Icon::Information, texts::VerifiedTitle,
+                        texts::NotStartable.arg(nativeName(m_verifiedPath)));
+        return true;
+    }
+    const bool exits = m_options.testFlag(wfioExitDuringUpdate);
+    const QString offer = exits ? QStringLiteral("Do you want to install the update now?\rThis will close %1.")
+                                      .arg(QLatin1String(build::ApplicationTitle))
+                                : QStringLiteral("Do you want to install the update now?");
+    if (!dialogs.question(dialogParent(), QStringLiteral("Install Update"), offer))
+        return true;
+    bool started = false;
+    if (kind == ReleaseKind::Package) {
+        started = dialogs.openUrl(QUrl::fromLocalFile(m_verifiedPath));
+    } else {
+        try {
+            m_release->setMode(0755);
+            started = dialogs.startProgram(m_verifiedPath);
+        } catch (const FileError &) {
+            started = false;
+        }
+    }
+    if (!started)
+        dialogs.message(dialogParent(), Dialogs::Icon::Warning, QStringLiteral("Error"), CanNotStart);
+    else if (exits && m_terminate)
+        m_terminate();
+    return true;
 }
 
 void UseProgramSettings(TWebFileInfo &reader)

@@ -2,14 +2,18 @@
 // TWebFileInfo, the version page reader. It fetches the maker's version page
 // with its HTTP client, applies the page rules (VersionPage.h) and keeps the
 // results until the page is read again. On top of that it runs the update
-// dialogue: read-me, download to a file the user chooses, signature check,
-// start. Every transfer starts asynchronously and is awaited in the nested
+// dialogue: read-me; the release's minisign signature, read and matched with
+// the page before anything is downloaded; the download into the private
+// folder (ReleaseFile.h), verified there and copied to the file the user
+// chooses; the hand-over of the verified copy to the desktop. Every transfer
+// starts asynchronously and is awaited in the nested
 // loop of a small modal window (wait or progress) that the request's
 // completion closes. While an operation runs the reader stands in front of
 // the application's failure handler: it handles its client's EHttpException
 // and passes on everything else.
 
 #include "ui/Failures.h"
+#include "update/Signature.h"
 #include "update/VersionPage.h"
 
 #include <QDate>
@@ -20,12 +24,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace corvale {
 
 class HttpClient;
+class ReleaseFile;
 class TWaitForm;
 class TWebDlProgress;
 
@@ -46,6 +52,10 @@ public:
     static constexpr qint64 MaxPageSize = 1024 * 1024;
     // Pages that name a redirect are followed this many times at most.
     static constexpr int MaxPageRedirects = 10;
+    // No download is longer; a signed one no longer than its signed size.
+    static constexpr qint64 MaxDownloadSize = qint64(2) * 1024 * 1024 * 1024;
+    // A page, read-me or signature read is over by then, however it trickles.
+    static constexpr int PageDeadlineMs = 60000;
 
     explicit TWebFileInfo(QObject *owner = nullptr);
     ~TWebFileInfo() override;
@@ -78,12 +88,19 @@ public:
     TWfiVersionFormat VersionFormat() const { return m_versionFormat; }
     void setVersionFormat(TWfiVersionFormat format) { m_versionFormat = format; }
 
-    // The maker's Ed25519 key as 64 hex digits; empty: no download verifies.
+    // The maker's minisign public key, the base64 line of its .pub file;
+    // empty: no download verifies.
     const QString &PublicKey() const { return m_publicKey; }
-    void setPublicKey(const QString &hex) { m_publicKey = hex; }
+    void setPublicKey(const QString &key) { m_publicKey = key; }
     // A transfer with no progress for this long fails.
     int Timeout() const { return m_timeoutMs; }
     void setTimeout(int milliseconds);
+    // A page, read-me or signature read not done this long after it began fails.
+    int PageDeadline() const { return m_pageDeadlineMs; }
+    void setPageDeadline(int milliseconds) { m_pageDeadlineMs = milliseconds; }
+    // Where the private download folder is made; empty: XDG_RUNTIME_DIR or
+    // the cache folder.
+    void setReleaseParent(const QString &folder) { m_releaseParent = folder; }
     // What ends the program once a verified update has been started with
     // wfioExitDuringUpdate; by default the application's event loops end.
     void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
@@ -99,10 +116,11 @@ public:
     const QString &ProductReadMe() const { return m_results.ProductReadMe; }
     const QString &ProductReadMeExt() const { return m_results.ProductReadMeExt; }
     const QString &ProductVersion() const { return m_results.ProductVersion; }
-    const QString &ProductSignature() const { return m_results.ProductSignature; }
     // Kept from the page; the desktop's open action takes no parameters.
     const QString &RunParams() const { return m_results.RunParams; }
     const QString &DownloadPath() const { return m_downloadPath; }
+    // The verified copy in the private folder after a verified download, else empty.
+    const QString &VerifiedPath() const { return m_verifiedPath; }
 
     bool GetInfo();
     bool IsNewer() const;
@@ -121,15 +139,21 @@ private:
     class InUse;
 
     bool readPage(int hop);
-    bool DownloadFile(const QString &Address, const QString &FileName, const QString &Heading);
+    // With a signature the download must have its signed size and verify.
+    bool DownloadFile(const QString &Address, const QString &FileName, const QString &Heading,
+                      const ReleaseSignature *signature);
     // Fetches into memory behind the wait window; false with LastError set
     // when no page came.
-    bool fetch(const QString &address, QByteArray &received, const QString &waitText);
+    bool fetch(const QString &address, QByteArray &received, const QString &waitText, qint64 limit,
+               const QString &tooLong);
+    // Reads the release's signature and holds it against the page. False
+    // when the dialogue ends here (refused, or an unverified file declined).
+    bool checkRelease();
+    bool install();
     // Shows the wait window until the running request is done.
     void waitFor(const QString &text);
     // Ends the running operation when a failure of the client abandoned it.
     void stopIfAbandoned() const;
-    bool downloadVerified(QString &why) const;
     void HttpRequestDone(int Error);
     void Progress();
     void OnException(const std::exception &failure);
@@ -151,6 +175,8 @@ private:
     TWfiVersionFormat m_versionFormat = TWfiVersionFormat::wfivBuildNumber;
     QString m_publicKey;
     int m_timeoutMs;
+    int m_pageDeadlineMs = PageDeadlineMs;
+    QString m_releaseParent;
     std::function<void()> m_terminate;
 
     PageResults m_results;
@@ -158,6 +184,12 @@ private:
     QString m_lastError;
     QString m_downloadFileName;
     QString m_downloadPath;
+    int m_requestError = 0;
+    // The signature of the release on offer, once it verified and matched the page.
+    std::optional<ReleaseSignature> m_signature;
+    SignedRelease m_signed;
+    std::unique_ptr<ReleaseFile> m_release;
+    QString m_verifiedPath;
 
     HttpClient *m_client = nullptr;
     QMetaObject::Connection m_docData;

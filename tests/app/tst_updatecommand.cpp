@@ -82,6 +82,9 @@ void TestUpdateCommand::pageAddressForOneRun()
     Dialogs::install(&dialogs);
     TfrmMain window(RegionalSettings::englishUnitedStates());
     QTEST(window.WebFileInfo().HomeURL(), "page");
+    // The built-in page is never fetched over plain HTTP.
+    if (environment.isEmpty())
+        QVERIFY(window.WebFileInfo().HomeURL().startsWith("https://"));
     QCOMPARE(window.WebFileInfo().CurrentVersion(), QLatin1String(build::Version));
     QCOMPARE(window.WebFileInfo().InfoTags().VersionTag, "version");
 }

@@ -1,11 +1,13 @@
 // A version page as any server might send it. What must hold: no crash; a
 // value never holds a line break or a double quote; the date either converts
 // or raises the conversion error; of two versions at most one is newer than
-// the other; a file name taken from the download address is a plain name.
+// the other; a file name taken from the download address is a plain name;
+// the text shown of a value keeps no hidden character.
 
 #include "spread/ConversionError.h"
 #include "update/VersionPage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     for (const QString *value : {&page.ProductName, &page.ProductReadMe, &page.ProductVersion, &page.ProductDateStr,
                                  &page.ProductAuthor, &page.ProductAuthorEMail, &page.DownloadURL, &page.RedirectURL,
-                                 &page.RunParams, &page.ProductSignature}) {
+                                 &page.RunParams}) {
         check(!value->contains(u'\r') && !value->contains(u'\n') && !value->contains(u'"'));
     }
 
@@ -45,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     if (const std::optional<QString> name = FileNameOfAddress(page.DownloadURL)) {
-        check(!name->isEmpty() && *name != u"." && *name != u"..");
+        check(!name->isEmpty() && !name->startsWith(u'.'));
         check(!name->contains(u'/') && !name->contains(u'\\'));
     }
+    const QString shown = ShownText(page.ProductVersion);
+    check(shown.size() == page.ProductVersion.size());
+    check(std::none_of(shown.cbegin(), shown.cend(), IsHiddenCharacter));
     return 0;
 }

@@ -64,6 +64,11 @@ public:
         openedUrls.append(url);
         return openSucceeds;
     }
+    bool startProgram(const QString &program) override
+    {
+        startedPrograms.append(program);
+        return openSucceeds;
+    }
     void beep() override { ++beeps; }
 
     QList<Message> messages;
@@ -79,6 +84,7 @@ public:
     QStringList windows;
     std::function<int(QDialog &)> onWindow;
     QList<QUrl> openedUrls;
+    QStringList startedPrograms;
     bool openSucceeds = true;
     int beeps = 0;
 };

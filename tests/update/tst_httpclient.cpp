@@ -50,6 +50,7 @@ private slots:
     void answers_data();
     void answers();
     void silentServerTimesOut();
+    void deadlineEndsATrickle();
     void redirectsStopAfterTen();
     void abortEndsTheRequest();
     void misuseThrows();
@@ -85,6 +86,15 @@ void TestHttpClient::answers_data()
     QTest::newRow("just long enough") << Route{200, "OK", QByteArray(1000, 'x'), {}, Route::Mode::Answer, -2}
                                       << qint64(1000) << int(HttpClient::NoError) << 200 << "OK"
                                       << QByteArray(1000, 'x');
+    QTest::newRow("announcing just the limit") << Route{200, "OK", QByteArray(1000, 'x'), {}} << qint64(1000)
+                                               << int(HttpClient::NoError) << 200 << "OK" << QByteArray(1000, 'x');
+    QTest::newRow("compressed though asked not to")
+        << Route{200, "OK", "\x1f\x8b\x08\x00", {{"Content-Encoding", "gzip"}}} << qint64(0)
+        << int(HttpClient::Compressed) << HttpClient::FailureStatus
+        << "The server sent its answer compressed (gzip) though it was asked not to" << QByteArray();
+    QTest::newRow("identity is no compression")
+        << Route{200, "OK", "plain", {{"Content-Encoding", "Identity"}}} << qint64(0) << int(HttpClient::NoError)
+        << 200 << "OK" << QByteArray("plain");
     QTest::newRow("breaks off") << Route{200, "OK", QByteArray(50, 'x'), {}, Route::Mode::BreakOff, 100}
                                 << qint64(0) << -1 << HttpClient::FailureStatus << "" << QByteArray();
 }
@@ -133,18 +143,42 @@ void TestHttpClient::silentServerTimesOut()
     QVERIFY(!refused.reason.isEmpty());
 }
 
+void TestHttpClient::deadlineEndsATrickle()
+{
+    // Each byte well within the stall time; the whole not within the deadline.
+    HttpFixture server;
+    server.serve("/trickle", Route{200, "OK", QByteArray(100, 't'), {}, Route::Mode::Trickle, -1, 1, 40});
+    HttpClient client;
+    client.setTimeout(400);
+    client.setDeadline(500);
+    const Outcome outcome = fetch(client, server.url("/trickle"));
+    QCOMPARE(outcome.error, int(HttpClient::TimedOut));
+    QCOMPARE(outcome.status, 404);
+    QCOMPARE(outcome.reason, "No complete answer from 127.0.0.1 within 0.5 seconds");
+    QVERIFY(outcome.docData > 3);
+
+    // Without a deadline the same trickle arrives whole.
+    server.serve("/short", Route{200, "OK", QByteArray(20, 't'), {}, Route::Mode::Trickle, -1, 1, 40});
+    client.setDeadline(0);
+    const Outcome whole = fetch(client, server.url("/short"));
+    QCOMPARE(whole.error, int(HttpClient::NoError));
+    QCOMPARE(whole.body, QByteArray(20, 't'));
+}
+
 void TestHttpClient::redirectsStopAfterTen()
 {
     HttpFixture server;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         server.redirect("/hop" + QByteArray::number(i), server.url("/hop" + QByteArray::number(i + 1)));
-    server.page("/hop10", "arrived");
+    server.page("/hop11", "arrived");
     server.redirect("/loop", server.url("/loop"));
     HttpClient client;
 
-    const Outcome ten = fetch(client, server.url("/hop0"));
+    const Outcome ten = fetch(client, server.url("/hop1"));
     QCOMPARE(ten.error, int(HttpClient::NoError));
     QCOMPARE(ten.body, "arrived");
+    const Outcome eleven = fetch(client, server.url("/hop0"));
+    QCOMPARE(eleven.error, int(HttpClient::RedirectFailed));
 
     const Outcome loop = fetch(client, server.url("/loop"));
     QCOMPARE(loop.error, int(HttpClient::RedirectFailed));

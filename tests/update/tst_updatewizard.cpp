@@ -1,6 +1,7 @@
 #include "RecordingDialogs.h"
 #include "UpdateFixture.h"
 #include "config/BuildSettings.h"
+#include "update/VersionPage.h"
 #include "update/WUpdate.h"
 #include "update/WebFileInfo.h"
 
@@ -14,12 +15,19 @@
 using namespace corvale;
 using corvale::test::HttpFixture;
 using corvale::test::RecordingDialogs;
-using corvale::test::SignedPage;
+using corvale::test::Release;
+using corvale::test::ServeRelease;
 using corvale::test::SigningKey;
 using corvale::test::UpdateFile;
 using corvale::test::VersionPage;
 
 namespace {
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 QColor colourOf(const QLabel *label)
 {
@@ -38,6 +46,7 @@ private slots:
     void check_data();
     void check();
     void unreachablePage();
+    void failureOfOursIsNamedOnce();
     void secondOpeningReusesTheResults();
     void retrieveRunsTheDialogue();
 
@@ -49,6 +58,7 @@ private:
     std::unique_ptr<HttpFixture> m_server;
     std::unique_ptr<RecordingDialogs> m_dialogs;
     std::unique_ptr<TWebFileInfo> m_info;
+    QTemporaryDir m_private;
 };
 
 void TestUpdateWizard::init()
@@ -59,7 +69,8 @@ void TestUpdateWizard::init()
     m_info = std::make_unique<TWebFileInfo>();
     UseProgramSettings(*m_info);
     m_info->setHomeURL(m_server->url("/Corvale/Corvale.htm"));
-    m_info->setPublicKey(m_key.publicHex());
+    m_info->setPublicKey(m_key.publicLine());
+    m_info->setReleaseParent(m_private.path());
     m_info->setTerminate([] {});
 }
 
@@ -123,6 +134,10 @@ void TestUpdateWizard::check_data()
     QTest::newRow("1.8") << QByteArray("1.8") << true << "Update Information";
     QTest::newRow("the same") << QByteArray(build::Version) << false << "No Updated Version Available";
     QTest::newRow("1.7.3") << QByteArray("1.7.3") << false << "No Updated Version Available";
+    // Shown as it is, never as markup; hidden characters replaced.
+    QTest::newRow("rich text") << QByteArray("2.0 <b style='color:green'>(signed security update)</b>") << true
+                               << "Update Information";
+    QTest::newRow("right-to-left override") << QByteArray("2.0\xe2\x80\xae" "1.0") << true << "Update Information";
 }
 
 void TestUpdateWizard::check()
@@ -135,7 +150,11 @@ void TestUpdateWizard::check()
     const TfrmUpdate::Controls &c = wizard->controls();
     QTEST(c.lblUpdateStatus->text(), "status");
     QCOMPARE(colourOf(c.lblUpdateStatus), QColor(Qt::red));
-    QCOMPARE(c.lblVersion->text(), QString::fromLatin1(version));
+    QCOMPARE(c.lblVersion->text(), ShownText(QString::fromUtf8(version)));
+    QCOMPARE(c.lblVersion->textFormat(), Qt::PlainText);
+    QCOMPARE(c.lblDate->textFormat(), Qt::PlainText);
+    QCOMPARE(c.lblURL->textFormat(), Qt::PlainText);
+    QVERIFY(!c.lblVersion->text().contains(QChar(0x202e)));
     QCOMPARE(colourOf(c.lblVersion), QColor(Qt::blue));
     QCOMPARE(c.lblDate->text(), "May 5, 2001");
     QCOMPARE(c.lblURL->text(), m_server->url("/dl/Corvale.exe"));
@@ -164,6 +183,16 @@ void TestUpdateWizard::unreachablePage()
     QCOMPARE(m_server->requests.size(), 1);
 }
 
+void TestUpdateWizard::failureOfOursIsNamedOnce()
+{
+    // No status to show: one box names what happened.
+    m_info->setHomeURL(QStringLiteral("http://127.0.0.1:1/Corvale.htm"));
+    const std::unique_ptr<TfrmUpdate> wizard = openWizard();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->plains.at(0).startsWith("Get Info failed due to:\r\nConnection refused"),
+             qPrintable(m_dialogs->plains.at(0)));
+}
+
 void TestUpdateWizard::secondOpeningReusesTheResults()
 {
     m_server->status("/Corvale/Corvale.htm", 404, "Not Found");
@@ -185,13 +214,14 @@ void TestUpdateWizard::secondOpeningReusesTheResults()
 void TestUpdateWizard::retrieveRunsTheDialogue()
 {
     QTemporaryDir dir;
-    m_server->page("/Corvale/Corvale.htm", SignedPage(*m_server, m_key));
-    m_server->page("/dl/Corvale.exe", UpdateFile());
+    ServeRelease(*m_server, m_key);
     const std::unique_ptr<TfrmUpdate> wizard = openWizard();
     m_dialogs->answers = {true, true};
-    m_dialogs->fileNames = {dir.filePath("Corvale.exe")};
+    m_dialogs->fileNames = {dir.filePath("Corvale.deb")};
     QTest::mouseClick(wizard->controls().btnRetrieveUpdate, Qt::LeftButton);
-    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("Corvale.exe"))});
+    QCOMPARE(readAll(dir.filePath("Corvale.deb")), UpdateFile());
+    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_info->VerifiedPath())});
+    QVERIFY(m_info->VerifiedPath().startsWith(m_private.path() + "/corvale-update/"));
     QVERIFY(wizard->isVisible());
 
     QTest::mouseClick(wizard->controls().btnClose, Qt::LeftButton);

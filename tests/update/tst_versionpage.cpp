@@ -1,10 +1,7 @@
 #include "spread/ConversionError.h"
-#include "update/Signature.h"
 #include "update/VersionPage.h"
 
 #include <QtTest>
-
-#include <sodium.h>
 
 using namespace corvale;
 
@@ -26,8 +23,8 @@ private slots:
     void groupedDigits();
     void webAddresses_data();
     void webAddresses();
-    void signature_data();
-    void signature();
+    void shownText_data();
+    void shownText();
 };
 
 void TestVersionPage::readPageLine_data()
@@ -97,13 +94,11 @@ void TestVersionPage::laterLinesOverwriteAndNamesMatchExactly()
                             "<META HTTP-EQUIV=\"Version\" CONTENT=\"9.9\">\r"
                             "<META HTTP-EQUIV=\"version\" CONTENT=\"1.7.04\">\r\n"
                             "<META HTTP-EQUIV=\"readme\" CONTENT=\"http://h/r.txt\">\n"
-                            "<META HTTP-EQUIV=\"\" CONTENT=\"nameless\">\n"
-                            "<META HTTP-EQUIV=\"signature\" CONTENT=\"abcd\">\n";
+                            "<META HTTP-EQUIV=\"\" CONTENT=\"nameless\">\n";
     const PageResults results = ParseVersionPage(page, tags);
     QCOMPARE(results.ProductVersion, "1.7.04");
     QCOMPARE(results.ProductReadMe, "http://h/r.txt");
     QCOMPARE(results.ProductReadMeExt, "http://h/r.txt");
-    QCOMPARE(results.ProductSignature, "abcd");
     QVERIFY(results.ProductName.isEmpty());
     QVERIFY(results.ProductAuthorEMail.isEmpty());
 }
@@ -186,6 +181,11 @@ void TestVersionPage::fileNameOfAddress_data()
     QTest::newRow("escaped slash") << "http://h/..%2F..%2Fetc%2Fpasswd" << "";
     QTest::newRow("backslash") << "http://h/..%5Cevil.exe" << "";
     QTest::newRow("control character") << "http://h/a%0Ab.exe" << "";
+    QTest::newRow("hidden file") << "http://h/dl/.bashrc" << "";
+    QTest::newRow("escaped leading dot") << "http://h/dl/%2Eprofile" << "";
+    QTest::newRow("right-to-left override") << "http://h/dl/corvale%E2%80%AEbed.sh" << "";
+    QTest::newRow("isolate") << "http://h/dl/a%E2%81%A6b.deb" << "";
+    QTest::newRow("dot inside is fine") << "http://h/dl/corvale_1.8.0_amd64.deb" << "corvale_1.8.0_amd64.deb";
 }
 
 void TestVersionPage::fileNameOfAddress()
@@ -233,53 +233,28 @@ void TestVersionPage::webAddresses()
 {
     QFETCH(QString, address);
     QTEST(IsWebAddress(address), "web");
+    QCOMPARE(IsSecureAddress(address), address.startsWith("https://", Qt::CaseInsensitive));
 }
 
-void TestVersionPage::signature_data()
+void TestVersionPage::shownText_data()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QString>("signature"); // "good": made here
-    QTest::addColumn<QString>("key");       // "good" or "other": made here
-    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
 
-    const QByteArray file = "the update itself";
-    QTest::newRow("verified") << file << "good" << "good" << int(SignatureCheck::Verified);
-    QTest::newRow("changed file") << file + "!" << "good" << "good" << int(SignatureCheck::Mismatch);
-    QTest::newRow("another key") << file << "good" << "other" << int(SignatureCheck::Mismatch);
-    QTest::newRow("no key built in") << file << "good" << "" << int(SignatureCheck::NoKey);
-    QTest::newRow("key too short") << file << "good" << "abcd" << int(SignatureCheck::BadKey);
-    QTest::newRow("no signature") << file << "" << "good" << int(SignatureCheck::NoSignature);
-    QTest::newRow("signature not hex") << file << QString(128, u'g') << "good" << int(SignatureCheck::BadSignature);
-    QTest::newRow("signature of zeros") << file << QString(128, u'0') << "good" << int(SignatureCheck::Mismatch);
+    QTest::newRow("plain") << "1.8.0 (May 5, 2001)" << "1.8.0 (May 5, 2001)";
+    QTest::newRow("markup stays text") << "2.0 <b style='color:green'>x</b>" << "2.0 <b style='color:green'>x</b>";
+    QTest::newRow("line break") << "2.0\nsigned" << "2.0\uFFFDsigned";
+    QTest::newRow("escape and DEL") << "2.0\x1b[1m\x7f" << "2.0\uFFFD[1m\uFFFD";
+    QTest::newRow("C1 control") << "2.0\u0085" << "2.0\uFFFD";
+    QTest::newRow("right-to-left override") << "exe.\u202Ebed" << "exe.\uFFFDbed";
+    QTest::newRow("isolates and marks") << "\u2066a\u2069\u200F\u061C" << "\uFFFDa\uFFFD\uFFFD\uFFFD";
+    QTest::newRow("other scripts stay") << "версия 2.0" << "версия 2.0";
 }
 
-void TestVersionPage::signature()
+void TestVersionPage::shownText()
 {
-    QFETCH(QByteArray, data);
-    QFETCH(QString, signature);
-    QFETCH(QString, key);
-    QVERIFY(sodium_init() >= 0);
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(publicKey, secretKey);
-    unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES];
-    unsigned char otherSecret[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(otherPublic, otherSecret);
-    const QByteArray file = "the update itself";
-    unsigned char signed_[crypto_sign_BYTES];
-    crypto_sign_detached(signed_, nullptr, reinterpret_cast<const unsigned char *>(file.constData()),
-                         static_cast<unsigned long long>(file.size()), secretKey);
-
-    const auto hex = [](const unsigned char *bytes, int size) {
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), size).toHex());
-    };
-    if (signature == "good")
-        signature = hex(signed_, crypto_sign_BYTES).toUpper(); // either case of hex digits
-    if (key == "good")
-        key = hex(publicKey, crypto_sign_PUBLICKEYBYTES);
-    else if (key == "other")
-        key = hex(otherPublic, crypto_sign_PUBLICKEYBYTES);
-    QTEST(int(CheckSignature(data, signature, key)), "check");
+    QFETCH(QString, text);
+    QTEST(ShownText(text), "shown");
 }
 
 QTEST_GUILESS_MAIN(TestVersionPage)

@@ -6,6 +6,7 @@
 #include "update/WebFileInfo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,16 +18,23 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace corvale;
 using corvale::test::HttpFixture;
 using corvale::test::RecordingDialogs;
+using corvale::test::Release;
+using corvale::test::ReleasePage;
 using corvale::test::Route;
-using corvale::test::SignedPage;
+using corvale::test::ServeRelease;
 using corvale::test::SigningKey;
+using corvale::test::TrustedComment;
 using corvale::test::UpdateFile;
 using corvale::test::VersionPage;
 
 Q_DECLARE_METATYPE(corvale::test::Route)
+Q_DECLARE_METATYPE(corvale::test::Release)
 
 namespace {
 
@@ -45,6 +53,12 @@ void write(const QString &fileName, const QByteArray &data)
     file.write(data);
 }
 
+const QString DebName = QStringLiteral("corvale_1.7.04_amd64.deb");
+const QString DownloadQuestion = QStringLiteral(
+    "Update Available|Current version is 1.7.03.\rVersion 1.7.04 is available.\rDownload the update?");
+const QString InstallQuestion
+    = QStringLiteral("Install Update|Do you want to install the update now?\rThis will close Corvale.");
+
 } // namespace
 
 class TestWebFileInfo final : public QObject {
@@ -61,12 +75,28 @@ private slots:
     void fontFollowsTheOwnerUntilSet();
     void failedReads_data();
     void failedReads();
+    void refusedConnectionIsNamedOnce();
     void pageRedirectIsFollowed();
+    void httpsIsNeverLeft_data();
+    void httpsIsNeverLeft();
+    void pageRedirectsStopAfterTen_data();
+    void pageRedirectsStopAfterTen();
+    void waitWindowCancels_data();
+    void waitWindowCancels();
     void wholeDialogue();
+    void verifiedCopyIsWhatStarts();
+    void chosenNameIsNeverFollowed();
+    void hostileServers_data();
+    void hostileServers();
     void unverifiedDownloadsAreNeverStarted_data();
     void unverifiedDownloadsAreNeverStarted();
     void startOffer_data();
     void startOffer();
+    void installByKind_data();
+    void installByKind();
+    void releaseOverAMegabyte();
+    void releaseSignedByTheMakersTool();
+    void slowDownloadKeepsGoing();
     void dialogueStops_data();
     void dialogueStops();
     void saveNameExtension_data();
@@ -83,8 +113,11 @@ private slots:
 
 private:
     void serveUpdate(const QByteArray &version = "1.7.04", const Lines &more = {});
+    QString privateFolder() const { return m_private->filePath("corvale-update"); }
 
     SigningKey m_key;
+    SigningKey m_otherKey;
+    std::unique_ptr<QTemporaryDir> m_private;
     std::unique_ptr<HttpFixture> m_server;
     std::unique_ptr<RecordingDialogs> m_dialogs;
     std::unique_ptr<TWebFileInfo> m_info;
@@ -103,8 +136,10 @@ void TestWebFileInfo::init()
     UseProgramSettings(*m_info);
     m_info->setCurrentVersion(QStringLiteral("1.7.03"));
     m_info->setHomeURL(m_server->url("/Corvale/Corvale.htm"));
-    m_info->setPublicKey(m_key.publicHex());
+    m_info->setPublicKey(m_key.publicLine());
     m_info->setTimeout(300);
+    m_private = std::make_unique<QTemporaryDir>();
+    m_info->setReleaseParent(m_private->path());
     m_terminations = 0;
     m_info->setTerminate([this] { ++m_terminations; });
     m_dir = std::make_unique<QTemporaryDir>();
@@ -121,12 +156,15 @@ void TestWebFileInfo::cleanup()
     m_dialogs.reset();
     m_server.reset();
     m_dir.reset();
+    m_private.reset();
 }
 
 void TestWebFileInfo::serveUpdate(const QByteArray &version, const Lines &more)
 {
-    m_server->page("/Corvale/Corvale.htm", SignedPage(*m_server, m_key, version, more));
-    m_server->page("/dl/Corvale.exe", UpdateFile());
+    Release release;
+    release.version = version;
+    release.more = more;
+    ServeRelease(*m_server, m_key, release);
 }
 
 void TestWebFileInfo::readsThePage_data()
@@ -141,7 +179,6 @@ void TestWebFileInfo::readsThePage_data()
     QTest::newRow("1.7.3") << VersionPage({{"version", "1.7.3"}}) << "1.7.3" << false;
     QTest::newRow("phrase in lower case") << QByteArray("<meta http-equiv=\"version\" CONTENT=\"1.7.04\">")
                                           << "1.7.04" << true;
-    QTest::newRow("name Version does not match") << VersionPage({{"Version", "1.7.04"}}) << "" << false;
 }
 
 void TestWebFileInfo::readsThePage()
@@ -162,7 +199,7 @@ void TestWebFileInfo::aSecondReadReusesTheResults()
     QCOMPARE(m_info->ProductName(), "Corvale");
     QCOMPARE(m_info->ProductDateStr(), "December 21, 2001");
     QCOMPARE(m_info->ProductDate(), QDate(2001, 12, 21));
-    QCOMPARE(m_info->DownloadURL(), m_server->url("/dl/Corvale.exe"));
+    QCOMPARE(m_info->DownloadURL(), m_server->url("/dl/" + DebName.toLatin1()));
     QVERIFY(m_info->GetInfo());
     QCOMPARE(m_server->requests.size(), 1);
 
@@ -240,19 +277,40 @@ void TestWebFileInfo::failedReads_data()
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("lastError");
 
+    const QByteArray page = VersionPage({{"version", "1.7.04"}});
+    // Only a server's own status is shown as a number; our failures are
+    // named once, by whoever reports the failed read.
     QTest::newRow("404") << Route{404, "Not Found", "<html/>", {}} << QStringList{"404"} << "Not Found";
     QTest::newRow("201 is no page either") << Route{201, "Created", "<html/>", {}} << QStringList{"201"}
                                            << "Created";
-    QTest::newRow("silent server") << Route{200, "OK", {}, {}, Route::Mode::Silent} << QStringList{"404"}
+    QTest::newRow("silent server") << Route{200, "OK", {}, {}, Route::Mode::Silent} << QStringList{}
                                    << "No answer from 127.0.0.1 for 0.3 seconds";
     QTest::newRow("page over 1 MB") << Route{200, "OK", QByteArray(1024 * 1024 + 1, ' '), {}, Route::Mode::Answer, -2}
-                                    << QStringList{"404"} << "The version page is longer than 1 MB";
-    QTest::newRow("date that is no date") << Route{200, "OK", VersionPage({{"date", "Smarch 1, 2000"}}), {}}
+                                    << QStringList{} << "The version page is longer than 1 MB";
+    QTest::newRow("date that is no date") << Route{200, "OK", VersionPage({{"version", "1.8"}, {"date", "Smarch 1, 2000"}}), {}}
                                           << QStringList{}
                                           << "The date \"Smarch 1, 2000\" on the version page is not a date";
     QTest::newRow("page redirecting to itself")
         << Route{200, "OK", VersionPage({{"version", "1.9"}, {"redirect", "SELF"}}), {}} << QStringList{}
         << "The version page redirects more than 10 times";
+    QTest::newRow("hostile: 200 saying hello") << Route{200, "OK", "hello", {}} << QStringList{}
+                                               << "The version page names no version.";
+    QTest::newRow("hostile: name Version is not version") << Route{200, "OK", VersionPage({{"Version", "1.7.04"}}), {}}
+                                                          << QStringList{} << "The version page names no version.";
+    QTest::newRow("hostile: Content-Length short of the body")
+        << Route{200, "OK", page, {}, Route::Mode::Answer, 20} << QStringList{} << "The version page names no version.";
+    QTest::newRow("hostile: body short of its Content-Length")
+        << Route{200, "OK", page, {}, Route::Mode::BreakOff, page.size() + 10} << QStringList{}
+        << "Connection closed";
+    QTest::newRow("hostile: one byte at a time past the deadline")
+        << Route{200, "OK", page, {}, Route::Mode::Trickle, -1, 1, 50} << QStringList{}
+        << "No complete answer from 127.0.0.1 within 0.6 seconds";
+    QTest::newRow("hostile: corrupt gzip page")
+        << Route{200, "OK", "\x1f\x8b\x08\x00garbage", {{"Content-Encoding", "gzip"}}} << QStringList{}
+        << "The server sent its answer compressed (gzip) though it was asked not to";
+    QTest::newRow("hostile: compressed with control characters in the name")
+        << Route{200, "OK", "x", {{"Content-Encoding", "gz\x1b[31mip"}}} << QStringList{}
+        << "The server sent its answer compressed (gz\uFFFD[31mip) though it was asked not to";
 }
 
 void TestWebFileInfo::failedReads()
@@ -260,6 +318,9 @@ void TestWebFileInfo::failedReads()
     QFETCH(Route, route);
     route.body.replace("SELF", m_server->url("/Corvale/Corvale.htm").toLatin1());
     m_server->serve("/Corvale/Corvale.htm", route);
+    // Stalls of 0.3 s end the other rows; the deadline ends the trickle
+    // although each byte comes well within them.
+    m_info->setPageDeadline(600);
     QVERIFY(!m_info->GetInfo());
     QVERIFY(!m_info->Active());
     QTEST(m_dialogs->plains, "boxes");
@@ -270,6 +331,18 @@ void TestWebFileInfo::failedReads()
         QVERIFY(m_server->requests.size() >= 11);
     if (route.status != 200)
         QVERIFY(m_info->ProductVersion().isEmpty());
+    // We ask for the body as it is.
+    QVERIFY(m_server->heads.constFirst().contains("\r\nAccept-Encoding: identity"));
+}
+
+void TestWebFileInfo::refusedConnectionIsNamedOnce()
+{
+    m_info->setHomeURL(QStringLiteral("http://127.0.0.1:1/Corvale.htm"));
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.at(0).title, "Connection Error");
+    QVERIFY(m_dialogs->warnings.at(0).startsWith(
+        "Could not retrieve version information from the Internet.\rError: \"Connection refused"));
 }
 
 void TestWebFileInfo::pageRedirectIsFollowed()
@@ -290,6 +363,98 @@ void TestWebFileInfo::pageRedirectIsFollowed()
     QVERIFY(!m_info->GetInfo());
     QCOMPARE(m_info->LastError(), "Not Found");
     QVERIFY(!m_info->Active());
+}
+
+void TestWebFileInfo::httpsIsNeverLeft_data()
+{
+    QTest::addColumn<bool>("byLine");  // the page's redirect line, or the server's 302
+    QTest::addColumn<bool>("toPlain"); // to http://, or to another https:// page
+    QTest::addColumn<QString>("lastError");
+
+    QTest::newRow("redirect line to https") << true << false << "";
+    QTest::newRow("hostile: redirect line to http") << true << true
+                                                    << "The version page at SECURE sends the check on to PLAIN, which "
+                                                       "is not an https address";
+    QTest::newRow("HTTP redirect to https") << false << false << "";
+    QTest::newRow("hostile: HTTP redirect to http") << false << true << "Refused a redirect from HTTPS to plain HTTP";
+}
+
+void TestWebFileInfo::httpsIsNeverLeft()
+{
+    QFETCH(bool, byLine);
+    QFETCH(bool, toPlain);
+    static const corvale::test::LocalCertificate certificate;
+    HttpFixture secure(certificate);
+    HttpFixture &target = toPlain ? *m_server : secure;
+    target.page("/moved.htm", VersionPage({{"version", "9.9"}}));
+    const QString moved = target.url("/moved.htm");
+    if (byLine)
+        secure.page("/Corvale.htm", VersionPage({{"version", "1.0"}, {"redirect", moved.toLatin1()}}));
+    else
+        secure.redirect("/Corvale.htm", moved);
+    m_info->setHomeURL(secure.url("/Corvale.htm"));
+
+    QFETCH(QString, lastError);
+    QCOMPARE(m_info->GetInfo(), lastError.isEmpty());
+    QCOMPARE(m_info->LastError(), lastError.replace("SECURE", secure.url("/Corvale.htm")).replace("PLAIN", moved));
+    QCOMPARE(m_info->ProductVersion() == "9.9", lastError.isEmpty());
+    // The plain server is never even asked.
+    QVERIFY(m_server->requests.isEmpty());
+}
+
+void TestWebFileInfo::pageRedirectsStopAfterTen_data()
+{
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("ten") << 10 << true;
+    QTest::newRow("eleven") << 11 << false;
+}
+
+void TestWebFileInfo::pageRedirectsStopAfterTen()
+{
+    QFETCH(int, hops);
+    const auto path = [](int hop) { return hop == 0 ? QByteArray("/Corvale/Corvale.htm") : "/hop" + QByteArray::number(hop); };
+    for (int hop = 0; hop < hops; ++hop)
+        m_server->page(path(hop), VersionPage({{"version", "1.0"}, {"redirect", m_server->url(path(hop + 1)).toLatin1()}}));
+    m_server->page(path(hops), VersionPage({{"version", "1.7.04"}}));
+    QTEST(m_info->GetInfo(), "read");
+    QCOMPARE(m_server->requests.size(), std::min(hops, 10) + 1);
+}
+
+void TestWebFileInfo::waitWindowCancels_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("title bar's close") << "close";
+}
+
+void TestWebFileInfo::waitWindowCancels()
+{
+    QFETCH(QString, how);
+    m_server->serve("/Corvale/Corvale.htm", Route{200, "OK", {}, {}, Route::Mode::Silent});
+    m_info->setTimeout(30000);
+    QTimer::singleShot(100, this, [this, how] {
+        TWaitForm *wait = m_info->waitForm();
+        QVERIFY(wait && wait->isVisible());
+        QCOMPARE(wait->windowTitle(), "Please Wait");
+        QVERIFY(wait->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (how == "button")
+            QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(wait, Qt::Key_Escape);
+        else
+            wait->close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!m_info->GetUpdate());
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(m_dialogs->warnings,
+             QStringList{"Could not retrieve version information from the Internet.\rError: \"The transfer was cancelled.\""});
+    QVERIFY(m_dialogs->plains.isEmpty());
+    QVERIFY(!m_info->waitForm());
 }
 
 void TestWebFileInfo::wholeDialogue()
@@ -313,68 +478,239 @@ void TestWebFileInfo::wholeDialogue()
     QCOMPARE(m_dialogs->questions,
              QStringList({"Update Available|Current version is 1.7.03.\rVersion 1.7.04 is available.\r"
                           "Would you like to view the ReadMe file?",
-                          "Update Available|Current version is 1.7.03.\rVersion 1.7.04 is available.\r"
-                          "Download the update?",
-                          "Install Update|Do you want to install the update now?\rThis will close Corvale."}));
+                          DownloadQuestion, InstallQuestion}));
     QCOMPARE(m_dialogs->windows, QStringList{"Read Me"});
     QCOMPARE(readMe, "What is new\nin 1.7.04");
     QCOMPARE(m_dialogs->saveDialogs,
-             QStringList{"Save Update As|Corvale.exe|Application (*.EXE);;Zipped File (*.ZIP);;All Files (*.*)"});
-    const QString saved = m_dir->filePath("Corvale.EXE");
+             QStringList{"Save Update As|" + DebName + "|Debian Package (*.deb);;All Files (*)"});
+    // The signature is read before the download, beside it.
+    const QByteArray path = "/dl/" + DebName.toLatin1();
+    QCOMPARE(m_server->requests,
+             (QList<QByteArray>{"/Corvale/Corvale.htm", "/readme.txt", path + ".minisig", path}));
+    const QString saved = m_dir->filePath("Corvale.deb");
     QCOMPARE(m_info->DownloadPath(), saved);
     QCOMPARE(readAll(saved), UpdateFile());
-    QCOMPARE(lastProgress, "20,030 of 20,030 bytes received.");
-    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(saved)});
+    QCOMPARE(lastProgress, "20,039 of 20,039 bytes received.");
+    // What goes to the desktop is the verified copy in the private folder.
+    const QString verified = QDir(privateFolder()).filePath(DebName);
+    QCOMPARE(m_info->VerifiedPath(), verified);
+    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(verified)});
     QCOMPARE(m_terminations, 1);
     QCOMPARE(m_dialogs->messages.size(), 0);
     QVERIFY(!m_info->progressForm());
 }
 
+void TestWebFileInfo::verifiedCopyIsWhatStarts()
+{
+    serveUpdate();
+    const QString saved = m_dir->filePath(DebName);
+    m_dialogs->answers = {true, true};
+    m_dialogs->fileNames = {saved};
+    m_info->setOptions(TWebFileInfo::wfioRunUpdate);
+    QVERIFY(m_info->GetUpdate());
+    // Whatever happens to the saved name later, the started copy is
+    // another file, which only this user can change.
+    write(saved, "swapped after the check");
+
+    const QString verified = m_info->VerifiedPath();
+    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(verified)});
+    QVERIFY(verified != saved);
+    QCOMPARE(readAll(verified), UpdateFile());
+    struct stat file {};
+    QCOMPARE(::lstat(QFile::encodeName(verified).constData(), &file), 0);
+    QVERIFY(S_ISREG(file.st_mode));
+    QCOMPARE(file.st_mode & 07777, mode_t(0444));
+    struct stat folder {};
+    QCOMPARE(::lstat(QFile::encodeName(privateFolder()).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 07777, mode_t(0700));
+    QCOMPARE(folder.st_uid, ::getuid());
+}
+
+void TestWebFileInfo::chosenNameIsNeverFollowed()
+{
+    // Another user plants a link at the chosen name in a shared folder.
+    serveUpdate();
+    m_info->setOptions({});
+    const QString victim = m_dir->filePath("victim");
+    write(victim, "not yours");
+    const QString chosen = m_dir->filePath(DebName);
+    QVERIFY(QFile::link(victim, chosen));
+    m_dialogs->answers = {true};
+    m_dialogs->fileNames = {chosen};
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(readAll(victim), "not yours");
+    QVERIFY(!QFileInfo(chosen).isSymLink());
+    QCOMPARE(readAll(chosen), UpdateFile());
+
+    // Any other kind of file at the name is refused.
+    const QString fifo = m_dir->filePath("fifo.deb");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_dialogs->answers = {true};
+    m_dialogs->fileNames = {fifo};
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->messages.constLast().title, "Download Error");
+    QVERIFY2(m_dialogs->warnings.constLast().startsWith("Error occurred while downloading update.\rError: \"Can not save "),
+             qPrintable(m_dialogs->warnings.constLast()));
+}
+
+void TestWebFileInfo::hostileServers_data()
+{
+    // How a server changes the release it offers, and what the user is told.
+    QTest::addColumn<Release>("release");
+    QTest::addColumn<Route>("download"); // status 0: the release's own file
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("downloaded"); // the file was requested
+
+    const QString refused = QStringLiteral("\rNothing was downloaded.");
+    const QString failed = QStringLiteral("Error occurred while downloading update.\rError: \"%1\"");
+    const Release plain;
+    const qint64 size = plain.data.size();
+    const Route own{0, {}, {}, {}};
+    Release release;
+
+    release = plain;
+    release.version = "99.0";
+    release.signedVersion = "1.7.04";
+    QTest::newRow("page names a higher version than the signed file")
+        << release << own << "Update Refused"
+        << "The version page offers version 99.0, but the signed update is version 1.7.04." + refused << false;
+    release = plain;
+    release.version = "1.7.02";
+    QTest::newRow("older release, signed and named as such")
+        << release << own << "No Update Found" << "There is no update available." << false;
+    release = plain;
+    release.signedName = "corvale_1.6.0_amd64.deb";
+    QTest::newRow("signed file under another name")
+        << release << own << "Update Refused"
+        << "The signed update is the file corvale_1.6.0_amd64.deb, but the version page offers " + DebName + "."
+               + refused
+        << false;
+    release = plain;
+    release.comment = "timestamp:1700000000\tfile:" + plain.name + "\thashed";
+    QTest::newRow("signed without version and size")
+        << release << own << "Update Refused"
+        << "The update's signature does not name its version, file and size." + refused << false;
+    release = plain;
+    release.version = "2.0 <b style='color:green'>(signed security update)</b>";
+    release.signedVersion = "2.0";
+    QTest::newRow("rich text in the version")
+        << release << own << "Update Refused"
+        << "The version page offers version 2.0 <b style='color:green'>(signed security update)</b>, but the signed "
+           "update is version 2.0." + refused
+        << false;
+    release = plain;
+    release.name = ".bashrc";
+    QTest::newRow("hidden file name") << release << own << "Download Error"
+                                      << failed.arg("The download address \"URL\" names no usable file.") << false;
+
+    QTest::newRow("download longer than signed, no length announced")
+        << plain << Route{200, "OK", plain.data + QByteArray(5000, 'x'), {}, Route::Mode::Answer, -2}
+        << "Download Error"
+        << failed.arg(QStringLiteral("The download is longer than the %1 bytes signed.").arg(GroupedDigits(size)))
+        << true;
+    QTest::newRow("download announcing more than signed")
+        << plain << Route{200, "OK", plain.data, {}, Route::Mode::Stall, size + 1} << "Download Error"
+        << failed.arg(QStringLiteral("The download is longer than the %1 bytes signed.").arg(GroupedDigits(size)))
+        << true;
+    QTest::newRow("download shorter than signed")
+        << plain << Route{200, "OK", plain.data.left(100), {}, Route::Mode::Answer, -2} << "Download Error"
+        << failed.arg(QStringLiteral("The download has 100 bytes, not the %1 bytes signed.").arg(GroupedDigits(size)))
+        << true;
+    QByteArray altered = plain.data;
+    altered[100] = 'X';
+    QTest::newRow("download altered") << plain << Route{200, "OK", altered, {}} << "Download Error"
+                                      << failed.arg("The file does not match the maker's signature.") << true;
+    QTest::newRow("gzip bomb as the download")
+        << plain << Route{200, "OK", "\x1f\x8b\x08\x00bomb", {{"Content-Encoding", "gzip"}}} << "Download Error"
+        << failed.arg("The server sent its answer compressed (gzip) though it was asked not to.") << true;
+}
+
+void TestWebFileInfo::hostileServers()
+{
+    QFETCH(Release, release);
+    QFETCH(Route, download);
+    ServeRelease(*m_server, m_key, release);
+    if (download.status != 0)
+        m_server->serve(release.path(), download);
+    const QString target = m_dir->filePath("Corvale.deb");
+    write(target, "the old version");
+    m_dialogs->answers = {true, true, true};
+    m_dialogs->fileNames = {target};
+
+    QVERIFY(!m_info->GetUpdate());
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QTEST(m_dialogs->messages.at(0).title, "title");
+    QFETCH(QString, text);
+    QCOMPARE(m_dialogs->messages.at(0).text, QString(text).replace("URL", m_server->url(release.path())));
+    QTEST(m_server->requests.contains(release.path()), "downloaded");
+    QVERIFY(m_dialogs->openedUrls.isEmpty());
+    QVERIFY(m_dialogs->startedPrograms.isEmpty());
+    QCOMPARE(m_terminations, 0);
+    QCOMPARE(readAll(target), "the old version");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
+    // Nothing that failed stays in the private folder either.
+    QCOMPARE(QDir(privateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
 void TestWebFileInfo::unverifiedDownloadsAreNeverStarted_data()
 {
-    QTest::addColumn<QByteArray>("signature"); // "-": the page names none
+    QTest::addColumn<QString>("signature"); // how the .minisig is spoilt
     QTest::addColumn<bool>("withKey");
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("no signature") << QByteArray("-") << true
-                                  << "The version information carries no signature for the update.";
-    QTest::newRow("signature of another file")
-        << QByteArray("OTHER") << true << "The file does not match the maker's signature.";
-    QTest::newRow("signature that is no signature") << QByteArray("00ff") << true
-                                                    << "The signature in the version information is not readable.";
-    QTest::newRow("no key built in") << QByteArray() << false
-                                     << "This copy of Corvale has no key to check updates with.";
+    QTest::newRow("no signature") << "missing" << true << "There is no signature beside the update.";
+    QTest::newRow("signed with another key") << "other key" << true
+                                             << "The update is signed with another key than the maker's.";
+    QTest::newRow("trusted comment altered") << "altered" << true << "The update's signature has been altered.";
+    QTest::newRow("signature that is no signature") << "html" << true
+                                                    << "The update's signature is not in minisign's format.";
+    QTest::newRow("signature over 4 KB") << "long" << true << "The signature is longer than 4,096 bytes.";
+    QTest::newRow("no key built in") << "" << false << "This copy of Corvale has no key to check updates with.";
 }
 
 void TestWebFileInfo::unverifiedDownloadsAreNeverStarted()
 {
-    QFETCH(QByteArray, signature);
+    QFETCH(QString, signature);
     QFETCH(bool, withKey);
     serveUpdate();
-    QByteArray page = SignedPage(*m_server, m_key);
-    const QByteArray good = m_key.sign(UpdateFile());
-    if (signature == "-")
-        page.replace("signature", "nosignature");
-    else if (signature == "OTHER")
-        page.replace(good, m_key.sign("another file"));
-    else if (!signature.isEmpty())
-        page.replace(good, signature);
-    m_server->page("/Corvale/Corvale.htm", page);
+    const QByteArray minisig = "/dl/" + DebName.toLatin1() + ".minisig";
+    const QByteArray comment = TrustedComment("1.7.04", DebName.toLatin1(), UpdateFile().size());
+    if (signature == "missing")
+        m_server->status(minisig, 404, "Not Found");
+    else if (signature == "other key")
+        m_server->page(minisig, m_otherKey.sign(UpdateFile(), comment));
+    else if (signature == "altered")
+        m_server->page(minisig, m_key.sign(UpdateFile(), comment).replace("1.7.04", "1.7.05"));
+    else if (signature == "html")
+        m_server->page(minisig, "<html>signature</html>");
+    else if (signature == "long")
+        m_server->page(minisig, QByteArray(5000, '\n'));
     if (!withKey)
         m_info->setPublicKey(QString());
-    m_dialogs->answers = {true, true};
-    const QString target = m_dir->filePath("update.exe");
-    m_dialogs->fileNames = {target};
-
-    QVERIFY(m_info->GetUpdate());
-
-    QCOMPARE(m_dialogs->questions.size(), 1); // the download offer, not the start offer
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages.at(0).title, "Update Not Verified");
     QFETCH(QString, why);
-    QCOMPARE(m_dialogs->warnings.at(0),
-             QStringLiteral("The update was saved as %1 but will not be started.\r%2").arg(target, why));
+    const QString question = "Update Not Verified|The update can not be verified.\r" + why
+        + "\rSave it anyway? It will not be started.";
+
+    // Declined: nothing is downloaded.
+    m_dialogs->answers = {true, false};
+    m_dialogs->fileNames = {m_dir->filePath("update.deb")};
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->questions, QStringList({DownloadQuestion, question}));
+    QVERIFY(m_dialogs->saveDialogs.isEmpty());
+    QVERIFY(!m_server->requests.contains("/dl/" + DebName.toLatin1()));
+    QCOMPARE(m_server->requests.contains(minisig), withKey);
+
+    // Saved anyway: kept where the user chose, never started.
+    m_dialogs->questions.clear();
+    m_dialogs->answers = {true, true};
+    const QString target = m_dir->filePath("update.deb");
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(m_dialogs->questions, QStringList({DownloadQuestion, question}));
+    QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(m_dialogs->openedUrls.isEmpty());
+    QVERIFY(m_info->VerifiedPath().isEmpty());
     QCOMPARE(m_terminations, 0);
     QCOMPARE(readAll(target), UpdateFile());
 }
@@ -388,12 +724,11 @@ void TestWebFileInfo::startOffer_data()
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<int>("terminations");
 
-    const QString closing = "Install Update|Do you want to install the update now?\rThis will close Corvale.";
     const QString staying = "Install Update|Do you want to install the update now?";
-    QTest::newRow("started, program ends") << true << true << true << closing << QStringList{} << 1;
-    QTest::newRow("declined") << true << false << true << closing << QStringList{} << 0;
+    QTest::newRow("started, program ends") << true << true << true << InstallQuestion << QStringList{} << 1;
+    QTest::newRow("declined") << true << false << true << InstallQuestion << QStringList{} << 0;
     QTest::newRow("desktop can not open it")
-        << true << true << false << closing << QStringList{"Can not start program."} << 0;
+        << true << true << false << InstallQuestion << QStringList{"Can not start program."} << 0;
     QTest::newRow("started, program stays") << false << true << true << staying << QStringList{} << 0;
 }
 
@@ -407,7 +742,7 @@ void TestWebFileInfo::startOffer()
                        | (exits ? TWebFileInfo::wfioExitDuringUpdate : TWebFileInfo::TWfiOptions()));
     QVERIFY(m_info->Options().testFlag(TWebFileInfo::wfioDisplayUI));
     m_dialogs->answers = {true, install};
-    m_dialogs->fileNames = {m_dir->filePath("update.exe")};
+    m_dialogs->fileNames = {m_dir->filePath("update.deb")};
     m_dialogs->openSucceeds = opens;
 
     QVERIFY(m_info->GetUpdate());
@@ -416,6 +751,123 @@ void TestWebFileInfo::startOffer()
     QTEST(m_dialogs->warnings, "warnings");
     QCOMPARE(m_dialogs->openedUrls.size(), install ? 1 : 0);
     QTEST(m_terminations, "terminations");
+}
+
+void TestWebFileInfo::installByKind_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("how"); // "open", "start" or "" (left alone)
+
+    QTest::newRow("Debian package") << QByteArray("corvale_1.7.04_amd64.deb") << "Debian Package (*.deb)" << "open";
+    QTest::newRow("AppImage") << QByteArray("Corvale-1.7.04-x86_64.AppImage") << "AppImage (*.AppImage)" << "start";
+    QTest::newRow("shell script") << QByteArray("install-corvale.sh") << "SH File (*.sh)" << "";
+    QTest::newRow("desktop entry") << QByteArray("corvale.desktop") << "DESKTOP File (*.desktop)" << "";
+    QTest::newRow("data file") << QByteArray("corvale.tar.gz") << "GZ File (*.gz)" << "";
+    QTest::newRow("no extension") << QByteArray("corvale") << "" << "";
+}
+
+void TestWebFileInfo::installByKind()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, how);
+    Release release;
+    release.name = name;
+    ServeRelease(*m_server, m_key, release);
+    m_dialogs->answers = {true, true};
+    m_dialogs->fileNames = {m_dir->filePath("saved-" + QString::fromLatin1(name))};
+
+    QVERIFY(m_info->GetUpdate());
+
+    const QString verified = QDir(privateFolder()).filePath(QString::fromLatin1(name));
+    QCOMPARE(m_info->VerifiedPath(), verified);
+    QCOMPARE(m_dialogs->saveDialogs.at(0).section(u'|', 2),
+             filter.isEmpty() ? QStringLiteral("All Files (*)") : filter + ";;All Files (*)");
+    QCOMPARE(m_dialogs->openedUrls, how == "open" ? QList<QUrl>{QUrl::fromLocalFile(verified)} : QList<QUrl>{});
+    QCOMPARE(m_dialogs->startedPrograms, how == "start" ? QStringList{verified} : QStringList{});
+    struct stat file {};
+    QCOMPARE(::stat(QFile::encodeName(verified).constData(), &file), 0);
+    QCOMPARE(file.st_mode & 07777, how == "start" ? mode_t(0755) : mode_t(0444));
+    if (how.isEmpty()) {
+        // Not started: the user is told where the verified file is.
+        QCOMPARE(m_dialogs->questions, QStringList{m_dialogs->questions.at(0)});
+        QCOMPARE(m_dialogs->informations,
+                 QStringList{"The verified update is " + verified
+                             + ".\rCorvale starts only Debian packages (.deb) and AppImages, so it leaves this file "
+                               "for you to open."});
+        QCOMPARE(m_terminations, 0);
+    } else {
+        QCOMPARE(m_dialogs->questions.constLast(), InstallQuestion);
+        QCOMPARE(m_terminations, 1);
+    }
+}
+
+void TestWebFileInfo::releaseOverAMegabyte()
+{
+    // The page's limit of 1 MB is not the download's.
+    Release release;
+    release.data = UpdateFile(1536 * 1024);
+    ServeRelease(*m_server, m_key, release);
+    m_info->setOptions({});
+    m_dialogs->answers = {true};
+    m_dialogs->fileNames = {m_dir->filePath(DebName)};
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
+}
+
+void TestWebFileInfo::releaseSignedByTheMakersTool()
+{
+    // Signed as the maker signs: tools/sign-release prints the page's lines.
+    QTemporaryDir release;
+    const QString file = release.filePath(DebName);
+    write(file, UpdateFile());
+    QProcess tool;
+    tool.start(QDir::cleanPath(QStringLiteral(CORVALE_TEST_DATA "/../../../tools/sign-release")),
+               {"-s", m_key.secretKeyPath(), "-u", m_server->url("/dl"), file, "1.7.04"});
+    QVERIFY(tool.waitForFinished(30000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QByteArray lines = tool.readAllStandardOutput();
+    QVERIFY(lines.contains("<META HTTP-EQUIV=\"version\" CONTENT=\"1.7.04\">"));
+    const QByteArray page = "<html><head>\n" + lines + "</head></html>\n";
+    const QByteArray path = "/dl/" + DebName.toLatin1();
+    m_server->page("/Corvale/Corvale.htm", page);
+    m_server->page(path, UpdateFile());
+    m_server->page(path + ".minisig", readAll(file + ".minisig"));
+    m_dialogs->answers = {true, true};
+    m_dialogs->fileNames = {m_dir->filePath(DebName)};
+    QVERIFY(m_info->GetUpdate());
+    QCOMPARE(m_dialogs->questions, QStringList({DownloadQuestion, InstallQuestion}));
+    QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_info->VerifiedPath())});
+
+    // The same release under a higher version on the page goes no further.
+    m_server->page("/Corvale/Corvale.htm", QByteArray(page).replace("1.7.04\">", "1.9\">"));
+    m_info->setActive(false);
+    m_dialogs->questions.clear();
+    m_dialogs->answers = {true, true};
+    QVERIFY(!m_info->GetUpdate());
+    QCOMPARE(m_dialogs->messages.constLast().title, "Update Refused");
+    QCOMPARE(m_dialogs->questions.size(), 1);
+    QCOMPARE(m_dialogs->openedUrls.size(), 1);
+}
+
+void TestWebFileInfo::slowDownloadKeepsGoing()
+{
+    // Every piece comes well within the stall time; the whole takes many
+    // times as long and still arrives.
+    Release release;
+    release.data = UpdateFile(800);
+    ServeRelease(*m_server, m_key, release);
+    m_server->serve(release.path(), Route{200, "OK", release.data, {}, Route::Mode::Trickle, -1, 40, 40});
+    m_info->setOptions({});
+    m_info->setPageDeadline(300);
+    m_dialogs->answers = {true};
+    m_dialogs->fileNames = {m_dir->filePath(DebName)};
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(m_info->GetUpdate(), qPrintable(m_dialogs->warnings.join(u'/')));
+    QVERIFY(clock.elapsed() > 600);
+    QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
 }
 
 void TestWebFileInfo::dialogueStops_data()
@@ -450,11 +902,11 @@ void TestWebFileInfo::dialogueStops()
     QFETCH(QList<bool>, answers);
     serveUpdate();
     if (page.body == "SIGNED")
-        page.body = SignedPage(*m_server, m_key);
+        page.body = ReleasePage(*m_server, Release());
     m_server->serve("/Corvale/Corvale.htm", page);
     m_info->setOptions(TWebFileInfo::TWfiOptions(static_cast<unsigned>(options)));
     m_dialogs->answers = answers;
-    m_dialogs->fileNames = {m_dir->filePath("update.exe")};
+    m_dialogs->fileNames = {m_dir->filePath("update.deb")};
 
     QTEST(m_info->GetUpdate(), "result");
     QCOMPARE(m_dialogs->questions.size(), answers.size());
@@ -468,7 +920,7 @@ void TestWebFileInfo::dialogueStops()
     }
     QVERIFY(m_dialogs->openedUrls.isEmpty());
     // Without the start offer the file is saved and nothing else happens.
-    QCOMPARE(QFile::exists(m_dir->filePath("update.exe")), QTest::currentDataTag() == QLatin1String("no start offered"));
+    QCOMPARE(QFile::exists(m_dir->filePath("update.deb")), QTest::currentDataTag() == QLatin1String("no start offered"));
 }
 
 void TestWebFileInfo::saveNameExtension_data()
@@ -477,9 +929,8 @@ void TestWebFileInfo::saveNameExtension_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("saved");
 
-    QTest::newRow("application filter") << "Corvale" << 0 << "Corvale.EXE";
-    QTest::newRow("zipped filter") << "Corvale" << 1 << "Corvale.ZIP";
-    QTest::newRow("all files") << "Corvale" << 2 << "Corvale";
+    QTest::newRow("the file's own type") << "Corvale" << 0 << "Corvale.deb";
+    QTest::newRow("all files") << "Corvale" << 1 << "Corvale";
     QTest::newRow("own extension kept") << "Corvale.bin" << 0 << "Corvale.bin";
 }
 
@@ -499,10 +950,10 @@ void TestWebFileInfo::saveNameExtension()
 
 void TestWebFileInfo::addedExtensionAsksBeforeReplacing()
 {
-    // The save dialog asked about "Corvale" only; "Corvale.EXE" is another file.
+    // The save dialog asked about "Corvale" only; "Corvale.deb" is another file.
     serveUpdate();
     m_info->setOptions({});
-    const QString existing = m_dir->filePath("Corvale.EXE");
+    const QString existing = m_dir->filePath("Corvale.deb");
     write(existing, "the old version");
     m_dialogs->answers = {true, false};
     m_dialogs->fileNames = {m_dir->filePath("Corvale")};
@@ -519,9 +970,11 @@ void TestWebFileInfo::addedExtensionAsksBeforeReplacing()
 
 void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
 {
-    serveUpdate();
-    m_server->serve("/dl/Corvale.exe", Route{200, "OK", QByteArray(1234, 'n'), {}, Route::Mode::Stall, 56789});
-    const QString target = m_dir->filePath("Corvale.exe");
+    Release release;
+    release.data = QByteArray(56789, 'n');
+    ServeRelease(*m_server, m_key, release);
+    m_server->serve(release.path(), Route{200, "OK", QByteArray(1234, 'n'), {}, Route::Mode::Stall, 56789});
+    const QString target = m_dir->filePath("Corvale.deb");
     write(target, "the old version");
     m_info->setOptions(TWebFileInfo::wfioRunUpdate);
     m_info->setTimeout(10000);
@@ -548,35 +1001,38 @@ void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
     QCOMPARE(m_dialogs->warnings.at(0),
              "Error occurred while downloading update.\rError: \"The transfer was cancelled.\"");
     QCOMPARE(readAll(target), "the old version");
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.exe"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
+    QCOMPARE(QDir(privateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     QVERIFY(m_dialogs->openedUrls.isEmpty());
 }
 
 void TestWebFileInfo::failedDownloadKeepsTheOldFile()
 {
     serveUpdate();
-    m_server->serve("/dl/Corvale.exe", Route{200, "OK", QByteArray(5000, 'n'), {}, Route::Mode::BreakOff, 9000});
-    const QString target = m_dir->filePath("Corvale.exe");
+    const QByteArray path = "/dl/" + DebName.toLatin1();
+    m_server->serve(path, Route{200, "OK", QByteArray(5000, 'n'), {}, Route::Mode::BreakOff, 9000});
+    const QString target = m_dir->filePath("Corvale.deb");
     write(target, "the old version");
     QVERIFY(!m_info->DownloadUpdate(target));
     QVERIFY(!m_info->LastError().isEmpty());
     QCOMPARE(readAll(target), "the old version");
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.exe"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
 
-    m_server->status("/dl/Corvale.exe", 404, "Not Found");
+    m_server->status(path, 404, "Not Found");
     QVERIFY(!m_info->DownloadUpdate(target));
     QCOMPARE(m_info->LastError(), "Not Found");
     QCOMPARE(readAll(target), "the old version");
 
     // A file that can not be created fails the same way.
-    QVERIFY(!m_info->DownloadUpdate(m_dir->filePath("no/such/folder/Corvale.exe")));
-    QVERIFY(m_info->LastError().startsWith("Can not create "));
+    m_server->page(path, UpdateFile());
+    QVERIFY(!m_info->DownloadUpdate(m_dir->filePath("no/such/folder/Corvale.deb")));
+    QVERIFY2(m_info->LastError().startsWith("Can not save "), qPrintable(m_info->LastError()));
 }
 
 void TestWebFileInfo::progressWithoutALength()
 {
     serveUpdate();
-    m_server->serve("/dl/Corvale.exe", Route{200, "OK", QByteArray(5000, 'n'), {}, Route::Mode::Stall, -2});
+    m_server->serve("/dl/" + DebName.toLatin1(), Route{200, "OK", QByteArray(5000, 'n'), {}, Route::Mode::Stall, -2});
     QString text;
     int maximum = -1;
     connect(m_info.get(), &TWebFileInfo::OnDownloadProgress, this, [&](qint64 received, qint64 size) {
@@ -588,7 +1044,7 @@ void TestWebFileInfo::progressWithoutALength()
         maximum = c.pbarProgress->maximum();
         QTest::mouseClick(c.btnCancel, Qt::LeftButton);
     });
-    QVERIFY(!m_info->DownloadUpdate(m_dir->filePath("Corvale.exe")));
+    QVERIFY(!m_info->DownloadUpdate(m_dir->filePath("Corvale.deb")));
     QCOMPARE(text, "5,000 bytes received.");
     QCOMPARE(maximum, 0); // busy
 }
@@ -659,8 +1115,8 @@ void TestWebFileInfo::folderDestinationTakesAPlainName()
 {
     serveUpdate();
     QVERIFY(m_info->DownloadUpdate(m_dir->path() + u'/'));
-    QCOMPARE(m_info->DownloadPath(), m_dir->filePath("Corvale.exe"));
-    QCOMPARE(readAll(m_dir->filePath("Corvale.exe")), UpdateFile());
+    QCOMPARE(m_info->DownloadPath(), m_dir->filePath(DebName));
+    QCOMPARE(readAll(m_dir->filePath(DebName)), UpdateFile());
 
     // A page can not send the file out of the chosen folder.
     QDir(m_dir->path()).mkdir("inner");
@@ -676,9 +1132,10 @@ void TestWebFileInfo::folderDestinationTakesAPlainName()
 void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
 {
     serveUpdate();
-    m_server->serve("/dl/Corvale.exe", Route{200, "OK", QByteArray(100, 'n'), {}, Route::Mode::Stall, 200});
+    const QByteArray path = "/dl/" + DebName.toLatin1();
+    m_server->serve(path, Route{200, "OK", QByteArray(100, 'n'), {}, Route::Mode::Stall, 200});
     m_info->setTimeout(10000);
-    const QString target = m_dir->filePath("Corvale.exe");
+    const QString target = m_dir->filePath("Corvale.deb");
     const auto download = [this, &target] {
         m_dialogs->answers = {true};
         m_dialogs->fileNames = {target};
@@ -722,7 +1179,7 @@ void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
     QCOMPARE(m_outerFailures.size(), 2);
 
     // And the next use works again.
-    m_server->page("/dl/Corvale.exe", UpdateFile());
+    m_server->page(path, UpdateFile());
     QVERIFY(m_info->DownloadUpdate(target));
 }
 
