@@ -40,11 +40,11 @@ IniFile IniFile::fromBytes(const QByteArray &data)
     const qsizetype size = data.size();
     const char *bytes = data.constData();
     while (pos < size) {
-        const char *found = static_cast<const char *>(std::memchr(bytes + pos, '\n', static_cast<std::size_t>(size - pos)));
-        qsizetype end = found ? found - bytes : size;
-        // A lone CR also ends a line.
-        if (const void *cr = std::memchr(bytes + pos, '\r', static_cast<std::size_t>(end - pos)))
-            end = static_cast<const char *>(cr) - bytes;
+        // The first CR or LF ends the line; looking for each on its own would
+        // scan the rest of a file that has only the other, once per line.
+        qsizetype end = pos;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
         Line line{pos, end - pos, Ending::None, Kind::Other, false};
         if (end < size) {
             if (bytes[end] == '\n')
