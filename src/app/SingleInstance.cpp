@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/TerminationSignals.h"
 #include "ui/Failures.h"
 
 #include <QCryptographicHash>
@@ -99,6 +100,9 @@ bool SingleInstance::tryToRun()
             return runUnguarded(QStringLiteral("the instance holding %1 (process %2) does not answer")
                                     .arg(QDir::toNativeSeparators(m_lockFileName))
                                     .arg(pid));
+        // Asked to end while waiting: there is nothing of ours to close yet.
+        if (TerminationRequested())
+            return false;
         if (!waitReported) {
             qCInfo(lcInstance, "waiting for the running instance to end");
             waitReported = true;

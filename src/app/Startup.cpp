@@ -32,6 +32,8 @@ QString withSeparator(const QString &directory)
     return path;
 }
 
+const char *const kSaveFailed = "corvaleSaveFailed";
+
 QString savedInputsFile(const QString &directory)
 {
     return withSeparator(directory) + QLatin1String(kSavedInputsFileName);
@@ -54,6 +56,8 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::Close && !m_saved) {
             m_saved = true;
+            // Failed until it succeeded: a failure that throws counts too.
+            m_window.setProperty(kSaveFailed, true);
             Guarded([this] { FormClose(); });
         }
         return false;
@@ -63,7 +67,8 @@ private:
     void FormClose()
     {
         HelpQuit();
-        SaveValuesAtExit(m_window, m_programDirectory);
+        if (SaveValuesAtExit(m_window, m_programDirectory))
+            m_window.setProperty(kSaveFailed, false);
     }
 
     TfrmMain &m_window;
@@ -127,6 +132,11 @@ bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
     return false;
 }
 
+int ExitCode(const TfrmMain &window)
+{
+    return window.property(kSaveFailed).toBool() ? 1 : 0;
+}
+
 void ApplicationActivate()
 {
     QWidget *target = QApplication::activeModalWidget();
@@ -175,7 +185,8 @@ int RunProgram(CorvaleApplication &app)
     window->show();
     if (splash)
         splash->raise();
-    return CorvaleApplication::exec();
+    CorvaleApplication::exec();
+    return ExitCode(*window);
 }
 
 } // namespace corvale

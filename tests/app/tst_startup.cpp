@@ -7,6 +7,7 @@
 #include "RecordingDialogs.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/TerminationSignals.h"
 #include "TestFiles.h"
 
 #include <QDialog>
@@ -396,6 +397,7 @@ void TestStartup::terminationClosesOpenDialogsToo()
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(!box.isVisible());
     QVERIFY(QFile::exists(iniName()));
+    ResetTerminationForTesting();
 }
 
 void TestStartup::terminationSavesAndExitsNormally_data()
