@@ -1,5 +1,6 @@
 #include "ProcessOutput.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,10 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +31,8 @@ namespace {
 // process: it reports "ready", then "forward" each time it is asked to come
 // forward.
 // Run as "--closing <directory>", it takes the lock, stops answering at once
-// as an instance does while it saves at close, and ends a second later.
+// as an instance does while it saves at close, and ends a second later; as
+// "--stuck <directory>" it never ends.
 int holdLock(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -38,6 +43,8 @@ int holdLock(int argc, char *argv[])
         guard.stopAnswering();
         QTimer::singleShot(1000, &app, &QCoreApplication::quit);
     }
+    if (std::strcmp(argv[1], "--stuck") == 0)
+        guard.stopAnswering();
     QObject::connect(&guard, &SingleInstance::activationRequested, &app, [] {
         std::puts("forward");
         std::fflush(stdout);
@@ -88,6 +95,7 @@ private slots:
     void lockThatCannotBeTakenNeverStopsAStart_data();
     void lockThatCannotBeTakenNeverStopsAStart();
     void startWhileTheFirstIsClosingWaitsForIt();
+    void terminationWhileWaiting();
 };
 
 void TestSingleInstance::secondGuardBringsFirstForward()
@@ -385,9 +393,38 @@ void TestSingleInstance::startWhileTheFirstIsClosingWaitsForIt()
     QVERIFY(!socket.waitForConnected(500));
 }
 
+// Asked to end while it waits for an instance that holds the lock but does
+// not answer, a start ends at once.
+void TestSingleInstance::terminationWhileWaiting()
+{
+    QVERIFY(corvale::CatchTerminationSignals());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess stuck;
+    stuck.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stuck"), dir.path()});
+    QByteArray output;
+    QVERIFY(waitForOutput(stuck, output, "ready\n"));
+
+    SingleInstance next(QStringLiteral("Corvale"), dir.path());
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(::getpid(), SIGTERM);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool runs = next.tryToRun();
+    later.join();
+    QVERIFY(!runs);
+    QVERIFY(clock.elapsed() < 2000);
+    corvale::ResetTerminationForTesting();
+    stuck.kill();
+    QVERIFY(stuck.waitForFinished());
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--closing") == 0))
+    if (argc == 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--closing") == 0
+                      || std::strcmp(argv[1], "--stuck") == 0))
         return holdLock(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--impostor") == 0)
         return plantImpostor(argc, argv);
