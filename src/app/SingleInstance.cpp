@@ -220,6 +220,12 @@ void SingleInstance::stopAnswering()
     m_server.close();
 }
 
+void SingleInstance::release()
+{
+    m_server.close();
+    m_lock.reset();
+}
+
 bool SingleInstance::eventFilter(QObject *watched, QEvent *event)
 {
     // Saving at close may take a while; a start meanwhile waits for the lock.

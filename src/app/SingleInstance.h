@@ -49,6 +49,8 @@ public:
     // this instance stops answering, so that a new start waits for it to end.
     void setWindow(QWidget *window);
     void stopAnswering();
+    // Stops answering and gives up the lock, for an instance about to end.
+    void release();
 
     int waitLimit() const { return m_waitLimit; }
     void setWaitLimit(int milliseconds) { m_waitLimit = milliseconds; }

@@ -20,6 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace corvale {
 
 namespace {
@@ -160,6 +163,16 @@ void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain 
     CloseOnTermination(window);
 }
 
+void EndProgram(int code)
+{
+    // What is left are the libraries' threads and caches (a name lookup or a
+    // desktop-bus call may still be waiting for its answer); joining them
+    // would keep the process, and so a new start, waiting for seconds after
+    // the window has gone.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 int RunProgram(CorvaleApplication &app)
 {
     CatchTerminationSignals();
@@ -186,6 +199,8 @@ int RunProgram(CorvaleApplication &app)
     if (splash)
         splash->raise();
     CorvaleApplication::exec();
+    // A new start need not wait for anything below.
+    instance.release();
     return ExitCode(*window);
 }
 

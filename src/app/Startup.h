@@ -68,6 +68,11 @@ void ApplicationActivate();
 void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain &window,
                        std::function<void()> activate = ApplicationActivate);
 
+// Ends the process with `code` at once, once the program is done: its
+// inputs saved, its guard released, no temporary file left. Nothing else is
+// waited for. Does not return.
+[[noreturn]] void EndProgram(int code);
+
 // The program entry: splash, single-instance guard, main window, event loop.
 // A second instance asks the first to come forward and returns 0 at once.
 // Returns ExitCode(): a save that failed at the end fails the program too.
