@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/TerminationSignals.h"
+#include "files/SafeFile.h"
 #include "ui/Failures.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvale {
@@ -22,38 +27,66 @@ Q_LOGGING_CATEGORY(lcInstance, "corvale.instance", QtWarningMsg)
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 
-// The user by id, as a variable such as USER can be changed or missing.
-QString userKey()
-{
-    return QString::number(::getuid());
-}
-
 // A user logged in on two displays gets a window on each.
 QString displayKey()
 {
     return qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' + qEnvironmentVariable("DISPLAY");
 }
 
-QString runtimeFolder()
+// True for a real folder (not a link) of this user that nobody else may enter.
+bool isOwnPrivateFolder(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// The user's runtime folder when it is really theirs; otherwise a folder of
+// our own under the temporary folder, where names are predictable and anyone
+// may create files. Empty, with the reason, when neither can be trusted.
+QString guardFolder(const QString &title, QString &problem)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    if (!runtime.isEmpty() && isOwnPrivateFolder(runtime))
+        return runtime;
+    const QString name = title.toLower() + u'-' + QString::number(::geteuid());
+    try {
+        return PrivateFolder(QDir::tempPath(), name);
+    } catch (const FileError &error) {
+        problem = QStringLiteral("the folder %1 cannot be trusted: %2")
+                      .arg(QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(name)), error.reason());
+        return {};
+    }
+}
+
+// The user id of the process listening at the other end of socket, if known.
+std::optional<uid_t> peerUser(const QLocalSocket &socket)
+{
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
 }
 
 } // namespace
 
+QString SingleInstance::baseName(const QString &title, uint userId, const QString &display)
+{
+    // Hashed so that any title or display gives a valid file name.
+    const QByteArray key = QCryptographicHash::hash((title + u'\n' + QString::number(userId) + u'\n' + display).toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(16);
+    return title.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]"))) + u'-' + QString::fromLatin1(key);
+}
+
 SingleInstance::SingleInstance(const QString &title, const QString &directory, QObject *parent)
     : QObject(parent)
 {
-    // Hashed so that any title or user name gives a valid file name.
-    const QByteArray key =
-        QCryptographicHash::hash((title + u'\n' + userKey() + u'\n' + displayKey()).toUtf8(),
-                                 QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
-    const QDir dir(directory.isEmpty() ? runtimeFolder() : directory);
-    const QString base = title.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")))
-                         + u'-' + QString::fromLatin1(key);
+    const QString folder = directory.isEmpty() ? guardFolder(title, m_folderProblem) : directory;
+    const QDir dir(folder.isEmpty() ? QDir::tempPath() : folder);
+    const QString base = baseName(title, ::geteuid(), displayKey());
     m_lockFileName = dir.filePath(base + QStringLiteral(".lock"));
     m_serverName = dir.filePath(base + QStringLiteral(".socket"));
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -69,6 +102,8 @@ bool SingleInstance::tryToRun()
 {
     if (isGuarded())
         return true;
+    if (!m_folderProblem.isEmpty())
+        return runUnguarded(m_folderProblem);
     m_lock = std::make_unique<QLockFile>(m_lockFileName);
     // Staleness by the owner's process only: a live instance may hold the lock
     // for days, a dead one's lock is taken over at once.
@@ -83,6 +118,15 @@ bool SingleInstance::tryToRun()
             return runUnguarded(QStringLiteral("cannot take the lock %1: %2")
                                     .arg(QDir::toNativeSeparators(m_lockFileName), why));
         }
+        // Whatever the lock holds, an instance that answers is asked first.
+        const Answer answer = askRunningInstance();
+        if (answer == Answer::Activated) {
+            qCInfo(lcInstance, "another instance runs; it was asked to come forward");
+            return false;
+        }
+        if (answer == Answer::OtherUser)
+            return runUnguarded(QStringLiteral("%1 is held by a process of another user, which was ignored")
+                                    .arg(QDir::toNativeSeparators(m_serverName)));
         qint64 pid = 0;
         QString host;
         QString application;
@@ -91,14 +135,14 @@ bool SingleInstance::tryToRun()
             // file (it is still writing its name into it), so this is safe.
             if (m_lock->removeStaleLockFile())
                 continue;
-        } else if (askRunningInstance()) {
-            qCInfo(lcInstance, "another instance runs; it was asked to come forward");
-            return false;
         }
         if (deadline.hasExpired())
             return runUnguarded(QStringLiteral("the instance holding %1 (process %2) does not answer")
                                     .arg(QDir::toNativeSeparators(m_lockFileName))
                                     .arg(pid));
+        // Asked to end while waiting: there is nothing of ours to close yet.
+        if (TerminationRequested())
+            return false;
         if (!waitReported) {
             qCInfo(lcInstance, "waiting for the running instance to end");
             waitReported = true;
@@ -122,18 +166,24 @@ bool SingleInstance::runUnguarded(const QString &reason)
     return true;
 }
 
-bool SingleInstance::askRunningInstance() const
+SingleInstance::Answer SingleInstance::askRunningInstance() const
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(500))
-        return false;
+        return Answer::None;
+    // Only an instance of this user is told to come forward; a listener
+    // planted by someone else would otherwise keep the program from starting.
+    if (peerUser(socket) != ::geteuid()) {
+        socket.abort();
+        return Answer::OtherUser;
+    }
     socket.write(kActivate);
     const bool sent = socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(500);
-    return sent;
+    return sent ? Answer::Activated : Answer::None;
 }
 
 void SingleInstance::acceptConnections()
@@ -168,6 +218,12 @@ void SingleInstance::setWindow(QWidget *window)
 void SingleInstance::stopAnswering()
 {
     m_server.close();
+}
+
+void SingleInstance::release()
+{
+    m_server.close();
+    m_lock.reset();
 }
 
 bool SingleInstance::eventFilter(QObject *watched, QEvent *event)

@@ -1,11 +1,13 @@
 #pragma once
 // Only one Corvale runs per user and display. The first instance holds a lock
-// file and listens on a local socket, both in the user's runtime folder; a
-// later one finds the lock taken, asks the first through the socket to bring
-// its window forward, and ends. The lock file names its owner's process, so
-// the lock of a crashed instance is taken over. A lock that cannot be taken
-// for any other reason never stops a start: the program then runs without
-// the guard and says why on standard error.
+// file and listens on a local socket, both in a folder only this user may
+// enter: the runtime folder, or one of the program's own under the temporary
+// folder. A later one finds the lock taken, asks the first through the socket
+// to bring its window forward, and ends; it asks only a listener that runs as
+// the same user. The lock file names its owner's process, so the lock of a
+// crashed instance is taken over at once. A lock that cannot be taken for any
+// other reason never stops a start: the program then runs without the guard
+// and says why on standard error.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -25,7 +27,9 @@ class SingleInstance final : public QObject {
 public:
     // The lock and the socket are named after the title, the user id and the
     // display, in directory: by default the user's runtime folder
-    // (XDG_RUNTIME_DIR), or the temporary folder when that is not set.
+    // (XDG_RUNTIME_DIR) when it is a folder of this user closed to others,
+    // otherwise the folder "<title>-<uid>" under the temporary folder, made
+    // with mode 0700 and checked to be such a folder too.
     explicit SingleInstance(const QString &title, const QString &directory = QString(),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -45,12 +49,17 @@ public:
     // this instance stops answering, so that a new start waits for it to end.
     void setWindow(QWidget *window);
     void stopAnswering();
+    // Stops answering and gives up the lock, for an instance about to end.
+    void release();
 
     int waitLimit() const { return m_waitLimit; }
     void setWaitLimit(int milliseconds) { m_waitLimit = milliseconds; }
 
     QString lockFileName() const { return m_lockFileName; }
     QString serverName() const { return m_serverName; }
+
+    // The file name both are based on.
+    static QString baseName(const QString &title, uint userId, const QString &display);
 
     // Restores a minimised window, raises it and gives it the focus.
     static void bringToFront(QWidget *window);
@@ -64,8 +73,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Answer { None, Activated, OtherUser };
     void acceptConnections();
-    bool askRunningInstance() const;
+    Answer askRunningInstance() const;
     bool runUnguarded(const QString &reason);
 
     QString m_lockFileName;
@@ -74,6 +84,7 @@ private:
     QLocalServer m_server;
     QPointer<QWidget> m_window;
     QString m_unguardedReason;
+    QString m_folderProblem;
     int m_waitLimit = 30000;
 };
 

@@ -20,6 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace corvale {
 
 namespace {
@@ -31,6 +34,8 @@ QString withSeparator(const QString &directory)
         path += u'/';
     return path;
 }
+
+const char *const kSaveFailed = "corvaleSaveFailed";
 
 QString savedInputsFile(const QString &directory)
 {
@@ -54,6 +59,8 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::Close && !m_saved) {
             m_saved = true;
+            // Failed until it succeeded: a failure that throws counts too.
+            m_window.setProperty(kSaveFailed, true);
             Guarded([this] { FormClose(); });
         }
         return false;
@@ -63,7 +70,8 @@ private:
     void FormClose()
     {
         HelpQuit();
-        SaveValuesAtExit(m_window, m_programDirectory);
+        if (SaveValuesAtExit(m_window, m_programDirectory))
+            m_window.setProperty(kSaveFailed, false);
     }
 
     TfrmMain &m_window;
@@ -127,6 +135,11 @@ bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
     return false;
 }
 
+int ExitCode(const TfrmMain &window)
+{
+    return window.property(kSaveFailed).toBool() ? 1 : 0;
+}
+
 void ApplicationActivate()
 {
     QWidget *target = QApplication::activeModalWidget();
@@ -148,6 +161,16 @@ void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain 
                              activate();
                      }));
     CloseOnTermination(window);
+}
+
+void EndProgram(int code)
+{
+    // What is left are the libraries' threads and caches (a name lookup or a
+    // desktop-bus call may still be waiting for its answer); joining them
+    // would keep the process, and so a new start, waiting for seconds after
+    // the window has gone.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 int RunProgram(CorvaleApplication &app)
@@ -175,7 +198,10 @@ int RunProgram(CorvaleApplication &app)
     window->show();
     if (splash)
         splash->raise();
-    return CorvaleApplication::exec();
+    CorvaleApplication::exec();
+    // A new start need not wait for anything below.
+    instance.release();
+    return ExitCode(*window);
 }
 
 } // namespace corvale

@@ -53,6 +53,10 @@ PrintForms CreatePrintForms(TfrmMain &window);
 // closes anyway, so a user can always quit.
 bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory);
 
+// What the program returns once its main window has closed: 0 when the
+// inputs were saved, 1 when saving them failed.
+int ExitCode(const TfrmMain &window);
+
 // Brings the program's active window (the main window or an open modal
 // window) to the front when the user comes back from another application.
 void ApplicationActivate();
@@ -64,8 +68,14 @@ void ApplicationActivate();
 void ConnectMainWindow(QGuiApplication &app, SingleInstance &instance, TfrmMain &window,
                        std::function<void()> activate = ApplicationActivate);
 
+// Ends the process with `code` at once, once the program is done: its
+// inputs saved, its guard released, no temporary file left. Nothing else is
+// waited for. Does not return.
+[[noreturn]] void EndProgram(int code);
+
 // The program entry: splash, single-instance guard, main window, event loop.
 // A second instance asks the first to come forward and returns 0 at once.
+// Returns ExitCode(): a save that failed at the end fails the program too.
 int RunProgram(CorvaleApplication &app);
 
 } // namespace corvale

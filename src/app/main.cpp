@@ -4,5 +4,5 @@
 int main(int argc, char *argv[])
 {
     corvale::CorvaleApplication app(argc, argv);
-    return corvale::RunProgram(app);
+    corvale::EndProgram(corvale::RunProgram(app));
 }

@@ -2,6 +2,8 @@
 
 #include "print/ProgressWindow.h"
 
+#include "files/SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -9,8 +11,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
+#include <optional>
 #include <utility>
 
 namespace corvale::report {
@@ -69,11 +71,16 @@ bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &p
 
 void WritePdf(const PageStore &pages, const QString &fileName, const QString &title)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PrintError(fileProblem(fileName, file.errorString()).toStdString());
+    // Written beside the target and renamed over it only when complete; a
+    // device, FIFO, socket or folder at the name is refused, never replaced.
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(fileName);
+    } catch (const FileError &error) {
+        throw PrintError(fileProblem(fileName, error.reason()).toStdString());
+    }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file->device());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Corvale"));
         const QSizeF size = pages.empty() ? QSizeF(816, 1056) : pages.front().size;
@@ -86,8 +93,11 @@ void WritePdf(const PageStore &pages, const QString &fileName, const QString &ti
         if (!painter.end())
             throw PrintError(fileProblem(fileName, QStringLiteral("the PDF writer failed")).toStdString());
     }
-    if (!file.commit())
-        throw PrintError(fileProblem(fileName, file.errorString()).toStdString());
+    try {
+        file->commit();
+    } catch (const FileError &error) {
+        throw PrintError(fileProblem(fileName, error.reason()).toStdString());
+    }
 }
 
 ReportPrinter::ReportPrinter() = default;

@@ -1,9 +1,10 @@
 #include "spread/IniFile.h"
 
+#include "files/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -40,11 +41,11 @@ IniFile IniFile::fromBytes(const QByteArray &data)
     const qsizetype size = data.size();
     const char *bytes = data.constData();
     while (pos < size) {
-        const char *found = static_cast<const char *>(std::memchr(bytes + pos, '\n', static_cast<std::size_t>(size - pos)));
-        qsizetype end = found ? found - bytes : size;
-        // A lone CR also ends a line.
-        if (const void *cr = std::memchr(bytes + pos, '\r', static_cast<std::size_t>(end - pos)))
-            end = static_cast<const char *>(cr) - bytes;
+        // The first CR or LF ends the line; looking for each on its own would
+        // scan the rest of a file that has only the other, once per line.
+        qsizetype end = pos;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
         Line line{pos, end - pos, Ending::None, Kind::Other, false};
         if (end < size) {
             if (bytes[end] == '\n')
@@ -269,6 +270,39 @@ QByteArray IniFile::toBytes() const
     return out;
 }
 
+namespace {
+
+// Writes bytes over the existing file at fd, for a folder that takes no new
+// file. Room for the whole new content is claimed first, so a full disk
+// leaves the old bytes as they were instead of cutting the file short.
+std::optional<QString> writeInPlace(int fd, const QByteArray &bytes)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return systemReason(errno);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("it is not a regular file");
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size > status.st_size) {
+        if (const int error = ::posix_fallocate(fd, 0, size); error != 0)
+            return QStringLiteral("there is no room for the new content (%1)").arg(systemReason(error));
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return systemReason(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
+} // namespace
+
 bool IniFile::save(const QString &fileName, QString *errorMessage) const
 {
     const auto fail = [&](const QString &reason) {
@@ -276,34 +310,42 @@ bool IniFile::save(const QString &fileName, QString *errorMessage) const
             *errorMessage = WriteErrorMessage(fileName, reason);
         return false;
     };
-    QSaveFile file(fileName);
-    // Where the folder takes no new file, a writable file is better written in
-    // place than not at all.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QFileInfo folder(QFileInfo(fileName).absolutePath());
-        if (!folder.isDir() || !folder.isWritable())
-            return fail(QStringLiteral("cannot create files in the folder %1: %2")
-                            .arg(QDir::toNativeSeparators(folder.filePath()), file.errorString()));
-        return fail(file.errorString());
-    }
-    // Written by hand: Qt takes a short write on a full disk for success and
-    // then fails the commit with "Unknown error".
     const QByteArray bytes = toBytes();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.handle(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            file.cancelWriting();
-            return fail(systemReason(error));
-        }
-        done += n;
+    // A link stays a link: the file it points at gets the new content.
+    if (const auto reason = NonRegularReason(fileName, Links::Follow))
+        return fail(*reason);
+    const QByteArray native = QFile::encodeName(fileName);
+    struct stat old {};
+    const bool exists = ::stat(native.constData(), &old) == 0;
+    std::optional<AtomicFile> file;
+    try {
+        // Replacing the file keeps who may read it.
+        file.emplace(fileName, Links::Follow, exists ? old.st_mode & 07777 : mode_t(0644));
+    } catch (const FileError &creation) {
+        const QString folder = QFileInfo(QFileInfo(fileName).canonicalFilePath()).absolutePath();
+        if (!exists)
+            return fail(QStringLiteral("cannot create files in the folder %1: %2")
+                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()), creation.reason()));
+        // Where the folder takes no new file, a writable file is better
+        // written in place than not at all.
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return fail(QStringLiteral("cannot create files in the folder %1 (%2), nor write the file itself: %3")
+                            .arg(QDir::toNativeSeparators(folder), creation.reason(), systemReason(errno)));
+        const auto failed = writeInPlace(fd, bytes);
+        const bool closed = ::close(fd) == 0;
+        if (failed)
+            return fail(*failed);
+        if (!closed)
+            return fail(systemReason(errno));
+        return true;
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    try {
+        file->write(bytes);
+        file->commit();
+    } catch (const FileError &error) {
+        return fail(error.reason());
+    }
     return true;
 }
 

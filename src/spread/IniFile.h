@@ -48,11 +48,14 @@ public:
     QByteArray toBytes() const;
 
     // Writes the document through a temporary file that replaces the old one
-    // only when everything was written, so a crash or a full disk never leaves
-    // half a file. When the folder takes no new file but the file itself is
-    // writable, writes the file in place. On failure returns false and, if
-    // asked, a message naming the file, the reason and, for a folder problem,
-    // the folder.
+    // only when everything was written and synced, so a crash or a full disk
+    // never leaves half a file. A link at the name stays a link to the file
+    // it names; a folder, device, FIFO or socket there is never written.
+    // When the folder takes no new file but the file itself is writable,
+    // writes the file in place, and only after room for the new content was
+    // claimed, so the old bytes stay whole when there is none. On failure
+    // returns false and, if asked, a message naming the file, the reason and,
+    // for a folder problem, the folder.
     bool save(const QString &fileName, QString *errorMessage = nullptr) const;
 
 private:

@@ -116,15 +116,19 @@ QString fractionPart(const Decimal &d, int decimals)
     return out;
 }
 
-QString grouped(const QString &digits, QChar separator)
+QString grouped(const QString &digits, const RegionalSettings &rs)
 {
-    if (separator.isNull())
+    if (rs.thousandsSeparator.isNull())
         return digits;
     QString out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(separator);
+        // Digits still to come after this one's group starts.
+        const qsizetype left = n - i;
+        const bool boundary = left == rs.groupSize
+                              || (left > rs.groupSize && (left - rs.groupSize) % rs.higherGroupSize == 0);
+        if (i > 0 && boundary)
+            out.append(rs.thousandsSeparator);
         out.append(digits.at(i));
     }
     return out;
@@ -194,7 +198,7 @@ Decimal roundedForFixed(double value, int decimals, int significant)
 
 QString currencyFromDecimal(const Decimal &d, int decimals, const RegionalSettings &rs)
 {
-    QString amount = grouped(integerPart(d), rs.thousandsSeparator);
+    QString amount = grouped(integerPart(d), rs);
     if (decimals > 0)
         amount += rs.decimalSeparator + fractionPart(d, decimals);
     return decorateCurrency(amount, d.negative, rs);
@@ -280,7 +284,7 @@ bool stripSymbol(QString &t, const QString &symbol)
 
 // The amount as "-", "+" or nothing, digits, decimals and exponent in C form;
 // empty when the text is not a number. Digit groups, when allowed, must sit
-// where the writer puts them: every three digits from the decimal separator.
+// where the writer puts them, in the widths of the regional settings.
 std::optional<std::string> plainNumber(const QString &t, const RegionalSettings &rs, bool groups)
 {
     std::string c;
@@ -302,7 +306,8 @@ std::optional<std::string> plainNumber(const QString &t, const RegionalSettings 
             digits = true;
             ++run;
         } else if (!group.isNull() && ch == group) {
-            if (run == 0 || (grouped ? run != 3 : run > 3))
+            // Only the locale's own widths: "1,00,000" is a number in India, a typo elsewhere.
+            if (run == 0 || (grouped ? run != rs.higherGroupSize : run > rs.higherGroupSize))
                 return std::nullopt;
             grouped = true;
             run = 0;
@@ -310,7 +315,7 @@ std::optional<std::string> plainNumber(const QString &t, const RegionalSettings 
             break;
         }
     }
-    if (grouped && run != 3)
+    if (grouped && run != rs.groupSize)
         return std::nullopt;
     if (i < t.size() && t.at(i) == rs.decimalSeparator) {
         c.push_back('.');

@@ -31,8 +31,9 @@ QString PatternText(double value, int decimals, const RegionalSettings &rs);
 // the regional decimal separator, an optional exponent, spaces of any kind
 // round it. With money set it also takes the currency symbol at either end,
 // parentheses or a minus before or after, and digit-group separators, but
-// only where the writer puts them: after the first one to three digits, then
-// every three ("1234.56" is not a number where the point groups digits).
+// only where the writer puts them, in the regional group widths ("1234.56"
+// is not a number where the point groups digits, nor "1,00,000" where groups
+// have three digits).
 // Empty when the text is not a number.
 std::optional<double> ReadNumberText(const QString &text, const RegionalSettings &rs, bool money);
 

@@ -1,5 +1,7 @@
 #include "spread/RegionalSettings.h"
 
+#include <QList>
+
 namespace corvale {
 
 namespace {
@@ -16,6 +18,26 @@ qsizetype firstDigit(const QString &text)
         if (text.at(i).isDigit())
             return i;
     return -1;
+}
+
+// Qt has no public query for the group widths; they are read off a long
+// number as the locale writes it.
+void readGroupSizes(const QLocale &locale, const QString &separator, RegionalSettings &rs)
+{
+    if (separator.isEmpty())
+        return;
+    const QString sample = locale.toString(qlonglong(1234567890123LL));
+    QList<int> widths{0};
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        if (sample.at(i).isDigit())
+            ++widths.back();
+        else if (QStringView(sample).mid(i).startsWith(separator))
+            widths.append(0);
+    }
+    if (widths.size() >= 2 && widths.back() > 0)
+        rs.groupSize = widths.back();
+    if (widths.size() >= 3 && widths.at(widths.size() - 2) > 0)
+        rs.higherGroupSize = widths.at(widths.size() - 2);
 }
 
 } // namespace
@@ -38,6 +60,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     const QString group = locale.groupSeparator();
     rs.decimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
     rs.thousandsSeparator = group.isEmpty() ? QChar() : group.front();
+    readGroupSizes(locale, group, rs);
 
     // Qt has no direct query for the currency layout, so read it off sample texts.
     const QString positive = locale.toCurrencyString(1.0, rs.currencySymbol, 0);

@@ -21,6 +21,10 @@ struct RegionalSettings {
     NegativeCurrencyForm negativeCurrencyForm = NegativeCurrencyForm::Parentheses;
     QChar thousandsSeparator = u',';
     QChar decimalSeparator = u'.';
+    // Digits in the group next to the decimal separator, and in each group
+    // before it: 3 and 3 in most places, 3 and 2 where 100000 is "1,00,000".
+    int groupSize = 3;
+    int higherGroupSize = 3;
 
     // English (United States): "$100,000", "($1,234.56)".
     static RegionalSettings englishUnitedStates();

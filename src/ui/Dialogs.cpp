@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace corvale {
 
@@ -61,7 +62,23 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
+// What is left to say once nobody is there to read a box.
+class EndingDialogs final : public Dialogs {
+public:
+    void message(QWidget *, Icon, const QString &title, const QString &text) override
+    {
+        const QByteArray line = (title + QLatin1String(": ") + MessageLines(text).replace(u'\n', u' ') + u'\n').toLocal8Bit();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    }
+    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    int runWindow(QDialog &) override { return QDialog::Rejected; }
+    bool openUrl(const QUrl &) override { return false; }
+    void beep() override {}
+};
+
 Dialogs *g_installed = nullptr;
+bool g_sessionEnding = false;
 
 } // namespace
 
@@ -84,7 +101,20 @@ int Dialogs::runWindow(QDialog &window)
 Dialogs &Dialogs::current()
 {
     static WidgetDialogs widgets;
+    static EndingDialogs ending;
+    if (g_sessionEnding)
+        return ending;
     return g_installed ? *g_installed : widgets;
+}
+
+void Dialogs::endSession(bool ending)
+{
+    g_sessionEnding = ending;
+}
+
+bool Dialogs::sessionEnding()
+{
+    return g_sessionEnding;
 }
 
 void Dialogs::install(Dialogs *dialogs)

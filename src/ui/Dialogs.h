@@ -56,6 +56,13 @@ public:
     static Dialogs &current();
     // Installs a seam (not owned); nullptr goes back to the real widgets.
     static void install(Dialogs *dialogs);
+
+    // Once the session ends (the program was asked to terminate), current()
+    // no longer shows anything, whatever is installed: messages go to the
+    // standard error stream, questions are answered No, file dialogs are
+    // cancelled and windows are not shown.
+    static void endSession(bool ending = true);
+    static bool sessionEnding();
 };
 
 // Message texts keep the classic line breaks "\r", "\r\n" and "\n\r"; each

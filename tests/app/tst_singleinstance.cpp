@@ -1,7 +1,11 @@
 #include "ProcessOutput.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
@@ -10,8 +14,13 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using corvale::SingleInstance;
 using corvale::test::waitForOutput;
@@ -22,7 +31,8 @@ namespace {
 // process: it reports "ready", then "forward" each time it is asked to come
 // forward.
 // Run as "--closing <directory>", it takes the lock, stops answering at once
-// as an instance does while it saves at close, and ends a second later.
+// as an instance does while it saves at close, and ends a second later; as
+// "--stuck <directory>" it never ends.
 int holdLock(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -33,9 +43,36 @@ int holdLock(int argc, char *argv[])
         guard.stopAnswering();
         QTimer::singleShot(1000, &app, &QCoreApplication::quit);
     }
+    if (std::strcmp(argv[1], "--stuck") == 0)
+        guard.stopAnswering();
     QObject::connect(&guard, &SingleInstance::activationRequested, &app, [] {
         std::puts("forward");
         std::fflush(stdout);
+    });
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// Run as "--impostor <lock> <socket>" (as root), this program becomes another
+// user and plants a lock and a listening socket at our names, then reports
+// "ready", and "asked" if anyone sends it a line.
+int plantImpostor(int argc, char *argv[])
+{
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return 4;
+    QCoreApplication app(argc, argv);
+    QLockFile lock(QString::fromLocal8Bit(argv[2]));
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::WorldAccessOption);
+    if (!lock.tryLock(0) || !server.listen(QString::fromLocal8Bit(argv[3])))
+        return 5;
+    QObject::connect(&server, &QLocalServer::newConnection, &app, [&server] {
+        QLocalSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [] {
+            std::puts("asked");
+            std::fflush(stdout);
+        });
     });
     std::puts("ready");
     std::fflush(stdout);
@@ -49,10 +86,16 @@ class TestSingleInstance : public QObject {
 private slots:
     void secondGuardBringsFirstForward();
     void namesDependOnUserIdAndDisplay();
+    void namesHaveEveryPart();
+    void runtimeFolderOnlyWhenPrivate_data();
+    void runtimeFolderOnlyWhenPrivate();
+    void impostorIsIgnored();
+    void garbageLockOfAnAnsweringInstance();
     void otherProcessAndCrashedOwner();
     void lockThatCannotBeTakenNeverStopsAStart_data();
     void lockThatCannotBeTakenNeverStopsAStart();
     void startWhileTheFirstIsClosingWaitsForIt();
+    void terminationWhileWaiting();
 };
 
 void TestSingleInstance::secondGuardBringsFirstForward()
@@ -99,7 +142,10 @@ void TestSingleInstance::namesDependOnUserIdAndDisplay()
     qputenv("DISPLAY", ":1");
     SingleInstance otherDisplay(QStringLiteral("Corvale"));
     qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", runtime.path().toLocal8Bit());
     SingleInstance noRuntime(QStringLiteral("Corvale"));
+    qputenv("TMPDIR", savedTemp);
     qputenv("USER", savedUser);
     qputenv("DISPLAY", savedDisplay);
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
@@ -109,7 +155,155 @@ void TestSingleInstance::namesDependOnUserIdAndDisplay()
     QVERIFY(otherDisplay.serverName() != mine.serverName());
     QVERIFY(mine.lockFileName().startsWith(runtime.path() + u'/'));
     QVERIFY(mine.serverName().startsWith(runtime.path() + u'/'));
-    QVERIFY(noRuntime.lockFileName().startsWith(QDir::tempPath() + u'/'));
+    QVERIFY(noRuntime.lockFileName().startsWith(runtime.path() + u'/'));
+}
+
+void TestSingleInstance::namesHaveEveryPart()
+{
+    const QString base = SingleInstance::baseName(QStringLiteral("Corvale"), 1000, QStringLiteral("|:0"));
+    QVERIFY(base.startsWith(QStringLiteral("corvale-")));
+    // Two users on one display, one user on two displays, two programs: each its own.
+    QVERIFY(SingleInstance::baseName(QStringLiteral("Corvale"), 1001, QStringLiteral("|:0")) != base);
+    QVERIFY(SingleInstance::baseName(QStringLiteral("Corvale"), 1000, QStringLiteral("|:1")) != base);
+    QVERIFY(SingleInstance::baseName(QStringLiteral("Corvale"), 1000, QStringLiteral("wayland-0|:0")) != base);
+    QVERIFY(SingleInstance::baseName(QStringLiteral("Other"), 1000, QStringLiteral("|:0")) != base);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SingleInstance guard(QStringLiteral("Corvale"), dir.path());
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' + qEnvironmentVariable("DISPLAY");
+    QCOMPARE(guard.lockFileName(),
+             dir.filePath(SingleInstance::baseName(QStringLiteral("Corvale"), ::geteuid(), display) + ".lock"));
+}
+
+void TestSingleInstance::runtimeFolderOnlyWhenPrivate_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("private runtime folder") << "private" << "" << "";
+    QTest::newRow("runtime folder unset") << "" << "" << "";
+    QTest::newRow("runtime folder open to all") << "open" << "" << "";
+    QTest::newRow("runtime folder of another user") << "foreign" << "" << "";
+    QTest::newRow("runtime folder a link") << "link" << "" << "";
+    QTest::newRow("own folder open to all") << "" << "open" << "other users have access to it";
+    QTest::newRow("own folder of another user") << "" << "foreign" << "it belongs to another user";
+    QTest::newRow("own folder a link") << "" << "link" << "it is not a folder";
+}
+
+// Names that anyone can predict are used only in a folder nobody else may
+// enter; when there is none, the program runs unguarded and says why.
+void TestSingleInstance::runtimeFolderOnlyWhenPrivate()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, fallback);
+    QFETCH(QString, problem);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString own = temp.filePath(QStringLiteral("corvale-%1").arg(::geteuid()));
+    const auto make = [&](const QString &kind, const QString &path) {
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == "link")
+            return ::symlink(QFile::encodeName(elsewhere.path()).constData(), native.constData()) == 0;
+        if (::mkdir(native.constData(), 0700) != 0)
+            return false;
+        if (kind == "open")
+            return ::chmod(native.constData(), 0777) == 0;
+        if (kind == "foreign")
+            return ::chown(native.constData(), 65534, 65534) == 0;
+        return true;
+    };
+    const QString runtimePath = temp.filePath(QStringLiteral("runtime"));
+    if (!runtime.isEmpty())
+        QVERIFY(make(runtime, runtimePath));
+    if (!fallback.isEmpty())
+        QVERIFY(make(fallback, own));
+    if ((runtime == "foreign" || fallback == "foreign") && ::geteuid() != 0)
+        QSKIP("needs root to give a folder to another user");
+
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimePath));
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    SingleInstance guard(QStringLiteral("Corvale"));
+    const bool runs = guard.tryToRun();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTemp);
+
+    QVERIFY(runs);
+    if (!problem.isEmpty()) {
+        QVERIFY(!guard.isGuarded());
+        QVERIFY2(guard.unguardedReason().contains(own) && guard.unguardedReason().contains(problem),
+                 qPrintable(guard.unguardedReason()));
+        return;
+    }
+    QVERIFY2(guard.isGuarded(), qPrintable(guard.unguardedReason()));
+    const QString folder = runtime == "private" ? runtimePath : own;
+    QCOMPARE(QFileInfo(guard.lockFileName()).absolutePath(), folder);
+    QCOMPARE(QFileInfo(guard.serverName()).absolutePath(), folder);
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_mode & 0777, mode_t(0700));
+}
+
+// Another user plants a lock and a listening socket at our names: it is not
+// asked anything, and the program starts.
+void TestSingleInstance::impostorIsIgnored()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    SingleInstance guard(QStringLiteral("Corvale"), dir.path());
+    QProcess impostor;
+    impostor.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--impostor"), guard.lockFileName(), guard.serverName()});
+    QByteArray output;
+    QVERIFY(waitForOutput(impostor, output, "ready\n"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(guard.tryToRun());
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!guard.isGuarded());
+    QVERIFY2(guard.unguardedReason().contains("another user"), qPrintable(guard.unguardedReason()));
+    impostor.waitForReadyRead(300);
+    output += impostor.readAllStandardOutput();
+    QVERIFY(!output.contains("asked"));
+    impostor.kill();
+    QVERIFY(impostor.waitForFinished());
+}
+
+// The lock of a running instance holds garbage: that instance is still
+// asked, at once, and no second one starts.
+void TestSingleInstance::garbageLockOfAnAnsweringInstance()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), dir.path()});
+    QByteArray holderOutput;
+    QVERIFY(waitForOutput(holder, holderOutput, "ready\n"));
+    SingleInstance second(QStringLiteral("Corvale"), dir.path());
+    {
+        QFile lock(second.lockFileName());
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write("garbage\n");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!second.tryToRun());
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(waitForOutput(holder, holderOutput, "forward\n"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
 }
 
 void TestSingleInstance::otherProcessAndCrashedOwner()
@@ -199,10 +393,41 @@ void TestSingleInstance::startWhileTheFirstIsClosingWaitsForIt()
     QVERIFY(!socket.waitForConnected(500));
 }
 
+// Asked to end while it waits for an instance that holds the lock but does
+// not answer, a start ends at once.
+void TestSingleInstance::terminationWhileWaiting()
+{
+    QVERIFY(corvale::CatchTerminationSignals());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess stuck;
+    stuck.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stuck"), dir.path()});
+    QByteArray output;
+    QVERIFY(waitForOutput(stuck, output, "ready\n"));
+
+    SingleInstance next(QStringLiteral("Corvale"), dir.path());
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(::getpid(), SIGTERM);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool runs = next.tryToRun();
+    later.join();
+    QVERIFY(!runs);
+    QVERIFY(clock.elapsed() < 2000);
+    corvale::ResetTerminationForTesting();
+    stuck.kill();
+    QVERIFY(stuck.waitForFinished());
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--closing") == 0))
+    if (argc == 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--closing") == 0
+                      || std::strcmp(argv[1], "--stuck") == 0))
         return holdLock(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--impostor") == 0)
+        return plantImpostor(argc, argv);
     QApplication app(argc, argv);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);

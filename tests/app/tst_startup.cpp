@@ -7,6 +7,7 @@
 #include "RecordingDialogs.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/TerminationSignals.h"
 #include "TestFiles.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using corvale::test::RecordingDialogs;
 using corvale::test::readFile;
@@ -322,14 +324,19 @@ void TestStartup::lockFolderUnusableStillStarts()
     const QString program = m_dir->filePath("corvale");
     QVERIFY(QFile::copy(built, program));
     QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    // The program's own folder under the temporary folder is taken by a file.
+    QVERIFY(writeFile(temp.filePath(QStringLiteral("corvale-%1").arg(::geteuid())), "x"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", m_dir->filePath("plain")); // a file, not a folder
+    env.insert("TMPDIR", temp.path());
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, {});
     QByteArray log;
-    QVERIFY(waitForOutput(process, log, "running without the single-instance guard: cannot take the lock"));
+    QVERIFY(waitForOutput(process, log, "running without the single-instance guard: the folder "));
     QVERIFY(!process.waitForFinished(1000));
     process.kill();
     QVERIFY(process.waitForFinished());
@@ -396,6 +403,7 @@ void TestStartup::terminationClosesOpenDialogsToo()
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(!box.isVisible());
     QVERIFY(QFile::exists(iniName()));
+    ResetTerminationForTesting();
 }
 
 void TestStartup::terminationSavesAndExitsNormally_data()

@@ -114,6 +114,16 @@ void TestSolveTool::fileArgument()
     QCOMPARE(std::strtod(run.out.split('\n').value(1).split(',').value(1).constData(), nullptr),
              CalcLoanAmount(25, 1, 10132.33, 8.75));
 
+    // Spreadsheets save their CSV files with a UTF-8 byte-order mark in front.
+    QTemporaryFile marked;
+    QVERIFY(marked.open());
+    marked.write("\xEF\xBB\xBFop,N,n,L,P,J\r\nloan,25,1,,10132.33,8.75\r\n");
+    marked.close();
+    run = runTool({marked.fileName()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(std::strtod(run.out.split('\n').value(1).split(',').value(1).constData(), nullptr),
+             CalcLoanAmount(25, 1, 10132.33, 8.75));
+
     run = runTool({file.fileName() + QStringLiteral(".missing")});
     QVERIFY(run.exitCode != 0);
     QVERIFY(run.err.contains(".missing"));
@@ -127,6 +137,9 @@ void TestSolveTool::malformed_data()
     const QByteArray header = "op,N,n,L,P,J\n";
     QTest::newRow("no header") << QByteArray("payment,300,12,100000,,8.75\n") << QByteArray("line 1:");
     QTest::newRow("empty input") << QByteArray() << QByteArray("line 1:");
+    QTest::newRow("half a byte-order mark") << QByteArray("\xEF\xBBop,N,n,L,P,J\n") << QByteArray("line 1:");
+    QTest::newRow("byte-order mark after the start")
+        << header + "\xEF\xBB\xBFpayment,300,12,100000,,8.75\n" << QByteArray("line 2:");
     QTest::newRow("unknown op") << header + "payment,300,12,100000,,8.75\npay,300,12,100000,,8.75\n"
                                 << QByteArray("line 3:");
     QTest::newRow("too few fields") << header + "rate,300,12,100000\n" << QByteArray("line 2:");

@@ -4,10 +4,14 @@
 #include "TestFiles.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -94,6 +98,46 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(!QFile::exists(QStringLiteral("x.pdf")));
+    }
+
+    void onlyOverRegularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "it is a FIFO";
+        QTest::newRow("device, as /dev/full") << "device" << "it is a device";
+        QTest::newRow("folder") << "folder" << "it is a folder";
+    }
+
+    // What stands at the name is refused with its kind, and stays as it was,
+    // whoever runs the command.
+    void onlyOverRegularFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = dir.filePath(QStringLiteral("chart.pdf"));
+        const QByteArray native = QFile::encodeName(name);
+        mode_t type = S_IFDIR;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+            type = S_IFIFO;
+        } else if (kind == "device") {
+            if (::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+                QSKIP("cannot make a device node here");
+            type = S_IFCHR;
+        } else {
+            QCOMPARE(::mkdir(native.constData(), 0700), 0);
+        }
+        const Run run = runTool({QStringLiteral("--table"), QStringLiteral("--chart"), name});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(name) && run.err.contains(reason), qPrintable(run.err));
+        struct stat status {};
+        QCOMPARE(::lstat(native.constData(), &status), 0);
+        QCOMPARE(status.st_mode & S_IFMT, type);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("chart.pdf")});
     }
 
 private:

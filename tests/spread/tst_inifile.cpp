@@ -84,6 +84,8 @@ void TestIniFile::unchangedDocumentIsByteIdentical_data()
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[LastValues]\nLoan=5\n");
     QTest::newRow("bytes that are not UTF-8") << QByteArray("[s]\nname=Caf\xE9\n\xFF\xFE junk\n");
     QTest::newRow("empty") << QByteArray();
+    QTest::newRow("runs of comments and blanks with mixed ends, none at the end")
+        << QByteArray("; a\r\n\n; b\r[s]\r\nk=1\n\r\n# c\r\r\n; d");
 }
 
 void TestIniFile::unchangedDocumentIsByteIdentical()
@@ -122,6 +124,11 @@ void TestIniFile::setValueKeepsTheRest_data()
         << QByteArray("[Window]\r\nTop=3")
         << QByteArray("[Window]\r\nTop=3\r\n\r\n[LastValues]\r\nLoan=9\r\nInterest=8,25\r\nTerm=300\r\n"
                       "Frequency=Monthly 12\r\n");
+    QTest::newRow("our keys all there, foreign runs keep their own ends")
+        << QByteArray("; top\n\r\n[LastValues]\r\n; ours\r\n\rLoan=1\r\nInterest=2\nTerm=300\r"
+                      "Frequency=Monthly 12\r\n; tail\r\n\n; last")
+        << QByteArray("; top\n\r\n[LastValues]\r\n; ours\r\n\rLoan=9\r\nInterest=8,25\nTerm=300\r"
+                      "Frequency=Monthly 12\r\n; tail\r\n\n; last");
     QTest::newRow("empty section at the end without a line end")
         << QByteArray("[LastValues]")
         << QByteArray("[LastValues]\nLoan=9\nInterest=8,25\nTerm=300\nFrequency=Monthly 12\n");

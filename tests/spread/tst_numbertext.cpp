@@ -129,6 +129,8 @@ void TestNumberText::otherRegionalSettings()
     const RegionalSettings de = german();
     QCOMPARE(CurrencyText(1234567.891, 2, 10, de), QStringLiteral("1.234.567,89 €"));
     QCOMPARE(CurrencyText(-300, 0, 10, de), QStringLiteral("-300 €"));
+    const RegionalSettings india = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_IN")));
+    QCOMPARE(CurrencyText(12345678.9, 2, 10, india), QStringLiteral("₹1,23,45,678.90"));
     QCOMPARE(FixedText(8.75008, 3, 5, de), QStringLiteral("8,750"));
     QCOMPARE(GeneralText(100.125, 5, de), QStringLiteral("100,13"));
     QCOMPARE(GeneralText(0.0000123, 5, de), QStringLiteral("1,23E-5"));
@@ -195,34 +197,48 @@ void TestNumberText::read()
 
 void TestNumberText::groupsOnlyWhereTheyBelong_data()
 {
-    QTest::addColumn<bool>("inGerman");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("expected");
-    QTest::newRow("de point typed as decimal") << true << "1234.56" << false << 0.0;
-    QTest::newRow("de group of two") << true << "12.34" << false << 0.0;
-    QTest::newRow("de grouped") << true << "1.234,56" << true << 1234.56;
-    QTest::newRow("de grouped with symbol") << true << "1.234.567,00 €" << true << 1234567.0;
-    QTest::newRow("de long leading group") << true << "1234.567" << false << 0.0;
-    QTest::newRow("de group in the fraction") << true << "1,234.5" << false << 0.0;
-    QTest::newRow("en comma typed as decimal") << false << "7,5" << false << 0.0;
-    QTest::newRow("en trailing separator") << false << "7," << false << 0.0;
-    QTest::newRow("en leading separator") << false << ",750" << false << 0.0;
-    QTest::newRow("en doubled separator") << false << "1,,000" << false << 0.0;
-    QTest::newRow("en grouped") << false << "$1,234,567.89" << true << 1234567.89;
-    QTest::newRow("en ungrouped") << false << "1234567.89" << true << 1234567.89;
-    QTest::newRow("en space inside") << false << "12 34" << false << 0.0;
-    QTest::newRow("en symbol inside") << false << "12$34" << false << 0.0;
+    const QString de = QStringLiteral("de_DE");
+    const QString en = QStringLiteral("en_US");
+    const QString in = QStringLiteral("en_IN");
+    QTest::newRow("de point typed as decimal") << de << "1234.56" << false << 0.0;
+    QTest::newRow("de group of two") << de << "12.34" << false << 0.0;
+    QTest::newRow("de grouped") << de << "1.234,56" << true << 1234.56;
+    QTest::newRow("de grouped with symbol") << de << "1.234.567,00 €" << true << 1234567.0;
+    QTest::newRow("de long leading group") << de << "1234.567" << false << 0.0;
+    QTest::newRow("de group in the fraction") << de << "1,234.5" << false << 0.0;
+    QTest::newRow("en comma typed as decimal") << en << "7,5" << false << 0.0;
+    QTest::newRow("en trailing separator") << en << "7," << false << 0.0;
+    QTest::newRow("en leading separator") << en << ",750" << false << 0.0;
+    QTest::newRow("en doubled separator") << en << "1,,000" << false << 0.0;
+    QTest::newRow("en grouped") << en << "$1,234,567.89" << true << 1234567.89;
+    QTest::newRow("en ungrouped") << en << "1234567.89" << true << 1234567.89;
+    QTest::newRow("en space inside") << en << "12 34" << false << 0.0;
+    QTest::newRow("en symbol inside") << en << "12$34" << false << 0.0;
+    QTest::newRow("en groups of two") << en << "1,00,000" << false << 0.0;
+    QTest::newRow("en group of one inside") << en << "1,5,000" << false << 0.0;
+    QTest::newRow("en group of four inside") << en << "1,0000,000" << false << 0.0;
+    QTest::newRow("en last group of two") << en << "100,00" << false << 0.0;
+    QTest::newRow("en_IN lakh") << in << "1,00,000" << true << 100000.0;
+    QTest::newRow("en_IN crore") << in << "₹1,23,45,678.90" << true << 12345678.9;
+    QTest::newRow("en_IN thousand") << in << "12,345" << true << 12345.0;
+    QTest::newRow("en_IN groups of three") << in << "100,000" << false << 0.0;
+    QTest::newRow("en_IN last group of two") << in << "1,00,00" << false << 0.0;
 }
 
-// What the money reader takes: digit groups of three, or none at all.
+// What the money reader takes: digit groups in the locale's own widths, or none at all.
 void TestNumberText::groupsOnlyWhereTheyBelong()
 {
-    QFETCH(bool, inGerman);
+    QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(double, expected);
-    const RegionalSettings rs = inGerman ? german() : RegionalSettings::englishUnitedStates();
+    const RegionalSettings rs = locale == QLatin1String("de_DE")
+        ? german()
+        : RegionalSettings::fromLocale(QLocale(locale));
     const auto value = ReadNumberText(text, rs, true);
     QCOMPARE(value.has_value(), valid);
     if (valid)

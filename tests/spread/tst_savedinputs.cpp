@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -50,6 +51,8 @@ private slots:
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void savingInAReadOnlyFolder();
+    void savingOnAFullDisk_data();
+    void savingOnAFullDisk();
     void failedWriteNamesItsReason();
     void unreadableFileIsNotReplaced();
 };
@@ -374,6 +377,57 @@ void TestSavedInputs::savingInAReadOnlyFolder()
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
     const QByteArray refused = saveInHelper("nobody", name);
     QVERIFY2(refused.contains("folder " + QFile::encodeName(dir.path())), refused.constData());
+}
+
+void TestSavedInputs::savingOnAFullDisk_data()
+{
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<bool>("fits");
+    // The keys added take a fourth page that the disk no longer has.
+    QTest::newRow("longer than the room left") << 12288 << false;
+    QTest::newRow("fits in the pages the file has") << 12000 << true;
+}
+
+// Corvale.ini links into a folder the user cannot write in, on a full disk:
+// the file is written in place, and only when the new content fits.
+void TestSavedInputs::savingOnAFullDisk()
+{
+    QFETCH(int, notes);
+    QFETCH(bool, fits);
+    if (::getuid() != 0)
+        QSKIP("needs root to mount a small disk and switch to another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString disk = dir.filePath("disk");
+    QVERIFY(QDir(dir.path()).mkdir("disk"));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k,mode=0755", "tmpfs", disk}) != 0)
+        QSKIP("cannot mount a small disk here");
+    const auto unmount = qScopeGuard([&disk] { QProcess::execute("umount", {disk}); });
+
+    const QString kept = disk + "/Corvale.ini";
+    QByteArray content("[LastValues]\nLoan=5\n");
+    const QByteArray end("; END OF USER NOTES\n");
+    content += QByteArray(notes - content.size() - end.size(), ';') + end;
+    QVERIFY(writeFile(kept, content));
+    QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0666) == 0);
+    QVERIFY(writeFile(disk + "/filler", QByteArray(4096, 'x')));
+    QCOMPARE(QStorageInfo(disk).bytesAvailable(), 0);
+    const QString name = dir.filePath("Corvale.ini");
+    QVERIFY(QFile::link(kept, name));
+
+    const QByteArray result = saveInHelper("nobody", name);
+    QVERIFY(QFileInfo(name).isSymLink());
+    if (fits) {
+        QCOMPARE(result, QByteArray("saved\n"));
+        const QByteArray saved = readFile(kept);
+        QVERIFY(saved.startsWith("[LastValues]\nLoan=1\nInterest=2\nTerm=3\nPayment=4\nFrequency=Monthly 12\n"));
+        QVERIFY(saved.endsWith(end));
+    } else {
+        QVERIFY2(result.startsWith("Unable to write to " + QFile::encodeName(name) + ": "), result.constData());
+        QVERIFY2(result.contains("No space left on device"), result.constData());
+        QCOMPARE(readFile(kept), content);
+    }
 }
 
 void TestSavedInputs::failedWriteNamesItsReason()
