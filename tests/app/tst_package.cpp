@@ -191,7 +191,15 @@ void TestPackage::filesAreThoseOfCmakeInstall()
                                 QStringLiteral("usr/share/applications/%1.desktop")
                                     .arg(QLatin1String(corvale::build::DesktopId))})
         QVERIFY2(packaged.contains(file), qPrintable(file));
-    QCOMPARE(packaged, filesBelow(m_work.filePath(QStringLiteral("installed"))));
+    const QStringList installed = filesBelow(m_work.filePath(QStringLiteral("installed")));
+    QStringList onlyOne;
+    for (const QString &file : packaged)
+        if (!installed.contains(file))
+            onlyOne << QStringLiteral("only in the package: ") + file;
+    for (const QString &file : installed)
+        if (!packaged.contains(file))
+            onlyOne << QStringLiteral("only installed: ") + file;
+    QVERIFY2(onlyOne.isEmpty(), qPrintable(onlyOne.join(u'\n')));
 }
 
 void TestPackage::installedSolverRuns()
@@ -216,23 +224,26 @@ void TestPackage::changelogNamesThisVersion()
 void TestPackage::manualPagesRender_data()
 {
     QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("corvale") << "corvale"
+    QTest::newRow("corvale") << "corvale" << QStringList{}
                              << QStringList{QStringLiteral("CORVALE_UPDATE_URL"), QStringLiteral("XDG_RUNTIME_DIR"),
                                             QStringLiteral("~/.config/Corvale/Corvale.ini"),
                                             QStringLiteral("[LastValues]"),
                                             QString::fromLatin1(corvale::build::UpdatePage)};
-    // Every option the program's own usage names.
+    // Every option the program's own usage names has its entry.
     const Run usage = run(QStringLiteral(CORVALE_BINARY_DIR "/tools/corvale-solve"), {QStringLiteral("--help")});
     QCOMPARE(usage.exitCode, 0);
     const QStringList options = optionsIn(usage.output);
     QVERIFY2(options.size() >= 13, qPrintable(options.join(u' ')));
-    QTest::newRow("corvale-solve") << "corvale-solve" << (options + QStringList{QStringLiteral("TMPDIR")});
+    QTest::newRow("corvale-solve") << "corvale-solve" << (options + QStringList{QStringLiteral("--help")})
+                                   << QStringList{QStringLiteral("TMPDIR")};
 }
 
 void TestPackage::manualPagesRender()
 {
     QFETCH(QString, page);
+    QFETCH(QStringList, options);
     QFETCH(QStringList, mentions);
     const QString file = QDir(m_root).filePath(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(page));
     // Wide and unhyphenated, so that no option is broken across lines.
@@ -248,6 +259,13 @@ void TestPackage::manualPagesRender()
     QVERIFY(man.output.contains(QStringLiteral("Corvale %1").arg(QLatin1String(corvale::build::Version))));
     for (const QString &mention : mentions)
         QVERIFY2(man.output.contains(mention), qPrintable(mention));
+    const qsizetype from = man.output.indexOf(QStringLiteral("\nOPTIONS\n"));
+    const QString optionsSection = man.output.mid(from, man.output.indexOf(QStringLiteral("\nEXIT STATUS\n")) - from);
+    for (const QString &option : options) {
+        const QRegularExpression entry(QStringLiteral("^ +(-\\w, )?%1( |$)").arg(QRegularExpression::escape(option)),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(optionsSection.contains(entry), qPrintable(option));
+    }
 }
 
 void TestPackage::lintianAcceptsThePackage()
