@@ -92,9 +92,24 @@ private slots:
     void manualPagesRender_data();
     void manualPagesRender();
     void lintianAcceptsThePackage();
+    void upgradeAndRemove();
 
 private:
     QString field(const QString &name) const { return m_fields.value(name); }
+    // dpkg on the scratch root, whose database knows none of the libraries.
+    Run dpkg(const QStringList &arguments) const
+    {
+        return run(tool("dpkg"), QStringList{QStringLiteral("--root=") + m_root, QStringLiteral("--force-depends"),
+                                             QStringLiteral("--force-not-root")}
+                                     + arguments);
+    }
+    QString installedVersion() const
+    {
+        return run(tool("dpkg-query"), {QStringLiteral("--root=") + m_root, QStringLiteral("--show"),
+                                        QStringLiteral("--showformat=${db:Status-Abbrev}${Version}"),
+                                        QStringLiteral("corvale")})
+            .output;
+    }
 
     QTemporaryDir m_work;
     QString m_package;
@@ -120,9 +135,15 @@ void TestPackage::initTestCase()
         QStringLiteral("corvale_%1_%2.deb").arg(QLatin1String(corvale::build::Version), architecture));
     QVERIFY2(QFileInfo::exists(m_package), qPrintable(m_package + u'\n' + pack.output));
 
+    // A scratch root with an empty package database of its own.
     m_root = m_work.filePath(QStringLiteral("root"));
-    const Run unpack = run(tool("dpkg"), {QStringLiteral("-x"), m_package, m_root});
-    QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.errors));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/var/lib/dpkg/updates")));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/var/lib/dpkg/info")));
+    QFile status(m_root + QStringLiteral("/var/lib/dpkg/status"));
+    QVERIFY(status.open(QIODevice::WriteOnly));
+    status.close();
+    const Run install = dpkg({QStringLiteral("--install"), m_package});
+    QVERIFY2(install.exitCode == 0, qPrintable(install.output + install.errors));
 
     const Run control = run(tool("dpkg-deb"), {QStringLiteral("-f"), m_package});
     QVERIFY2(control.exitCode == 0, qPrintable(control.errors));
@@ -183,15 +204,15 @@ void TestPackage::filesAreThoseOfCmakeInstall()
                              QStringLiteral("--prefix"), prefix});
     QVERIFY2(install.exitCode == 0, qPrintable(install.output + install.errors));
 
-    const QStringList packaged = filesBelow(m_root);
-    for (const QString &file : {QStringLiteral("usr/bin/corvale"), QStringLiteral("usr/bin/corvale-solve"),
-                                QStringLiteral("usr/share/man/man1/corvale.1.gz"),
-                                QStringLiteral("usr/share/man/man1/corvale-solve.1.gz"),
-                                QStringLiteral("usr/share/doc/corvale/copyright"),
-                                QStringLiteral("usr/share/applications/%1.desktop")
+    const QStringList packaged = filesBelow(m_root + QStringLiteral("/usr"));
+    for (const QString &file : {QStringLiteral("bin/corvale"), QStringLiteral("bin/corvale-solve"),
+                                QStringLiteral("share/man/man1/corvale.1.gz"),
+                                QStringLiteral("share/man/man1/corvale-solve.1.gz"),
+                                QStringLiteral("share/doc/corvale/copyright"),
+                                QStringLiteral("share/applications/%1.desktop")
                                     .arg(QLatin1String(corvale::build::DesktopId))})
         QVERIFY2(packaged.contains(file), qPrintable(file));
-    const QStringList installed = filesBelow(m_work.filePath(QStringLiteral("installed")));
+    const QStringList installed = filesBelow(prefix);
     QStringList onlyOne;
     for (const QString &file : packaged)
         if (!installed.contains(file))
@@ -214,8 +235,8 @@ void TestPackage::installedSolverRuns()
 
 void TestPackage::changelogNamesThisVersion()
 {
-    const Run changelog =
-        run(tool("gzip"), {QStringLiteral("-dc"), QDir(m_root).filePath(QStringLiteral("usr/share/doc/corvale/changelog.gz"))});
+    const QString file = QDir(m_root).filePath(QStringLiteral("usr/share/doc/corvale/changelog.gz"));
+    const Run changelog = run(tool("gzip"), {QStringLiteral("-dc"), file});
     QCOMPARE(changelog.exitCode, 0);
     QCOMPARE(changelog.output.section(u'\n', 0, 0).section(u';', 0, 0),
              QStringLiteral("corvale (%1) stable").arg(QLatin1String(corvale::build::Version)));
@@ -273,6 +294,41 @@ void TestPackage::lintianAcceptsThePackage()
     const Run lintian = run(tool("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
                                               QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output + lintian.errors));
+}
+
+void TestPackage::upgradeAndRemove()
+{
+    QCOMPARE(installedVersion(), QStringLiteral("ii %1").arg(QLatin1String(corvale::build::Version)));
+
+    // The same package under a later version stands in for the next release.
+    const QString tree = m_work.filePath(QStringLiteral("next"));
+    QCOMPARE(run(tool("dpkg-deb"), {QStringLiteral("--raw-extract"), m_package, tree}).exitCode, 0);
+    QFile control(tree + QStringLiteral("/DEBIAN/control"));
+    QVERIFY(control.open(QIODevice::ReadOnly));
+    const QString next = QLatin1String(corvale::build::Version) + QStringLiteral("+1");
+    QString fields = QString::fromUtf8(control.readAll());
+    control.close();
+    fields.replace(QStringLiteral("\nVersion: %1\n").arg(QLatin1String(corvale::build::Version)),
+                   QStringLiteral("\nVersion: %1\n").arg(next));
+    QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    control.write(fields.toUtf8());
+    control.close();
+    const QString nextPackage = m_work.filePath(QStringLiteral("next.deb"));
+    const Run build = run(tool("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree,
+                                             nextPackage});
+    QVERIFY2(build.exitCode == 0, qPrintable(build.errors));
+
+    const Run upgrade = dpkg({QStringLiteral("--install"), nextPackage});
+    QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output + upgrade.errors));
+    QCOMPARE(installedVersion(), QStringLiteral("ii ") + next);
+    QVERIFY(QFileInfo(m_root + QStringLiteral("/usr/bin/corvale")).isExecutable());
+
+    const Run remove = dpkg({QStringLiteral("--remove"), QStringLiteral("corvale")});
+    QVERIFY2(remove.exitCode == 0, qPrintable(remove.output + remove.errors));
+    QVERIFY(!installedVersion().startsWith(QStringLiteral("ii")));
+    // Nothing is left behind, not even an empty folder.
+    const QString usr = m_root + QStringLiteral("/usr");
+    QVERIFY2(!QFileInfo::exists(usr), qPrintable(filesBelow(usr).join(u' ')));
 }
 
 int main(int argc, char *argv[])
