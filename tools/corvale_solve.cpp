@@ -5,6 +5,7 @@
 //   corvale-solve --bench [FILE]  THROUGHPUT <op> <solves per second>
 //   corvale-solve --table ...     the spread grid (TableCommand.h)
 //   corvale-solve --table ... --chart FILE.pdf   its printed chart (ChartCommand.h)
+//   corvale-solve --schedule ...  the payment schedule (ScheduleCommand.h)
 //
 // Input: header "op,N,n,L,P,J", then one case a line; op is payment, loan,
 // rate or term, n the periods per year. Every line is checked before any
@@ -14,6 +15,7 @@
 
 #include "CaseFile.h"
 #include "ChartCommand.h"
+#include "ScheduleCommand.h"
 #include "TableCommand.h"
 
 #include <QCoreApplication>
@@ -40,7 +42,14 @@ constexpr const char *kUsage =
     "--table prints the spread grid as CSV; its options, each with a value:\n"
     "  --mode 0..3, --loan, --rate, --term, --payment, --frequency \"Monthly 12\",\n"
     "  --loan-step 0..8, --rate-step 0..7, --payment-step 0..8, --locale de_DE\n"
-    "--chart FILE.pdf writes the printed chart for those options instead.\n";
+    "--chart FILE.pdf writes the printed chart for those options instead.\n"
+    "       corvale-solve --schedule [OPTIONS]\n"
+    "--schedule prints the payment schedule as CSV; --loan, --rate, --term,\n"
+    "  --frequency and --payment as for --table (without --payment, the payment\n"
+    "  is solved and rounded to cents), --first-date YYYY-MM-DD,\n"
+    "  --extra AMOUNT[@FROM] (a recurring extra from period FROM on),\n"
+    "  --lump PERIOD:AMOUNT (a one-off extra; repeatable).\n"
+    "--schedule-pdf FILE.pdf writes the printed schedule instead.\n";
 
 int usageError()
 {
@@ -116,6 +125,8 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     if (corvale::WantsChart(argc, argv))
         return corvale::RunChartCommand(argc, argv);
+    if (corvale::WantsSchedule(argc, argv))
+        return corvale::RunScheduleCommand(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {

@@ -6,6 +6,7 @@
 #include "app/Hints.h"
 #include "app/InfoWindows.h"
 #include "app/PanelControls.h"
+#include "app/ScheduleWindow.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
 #include "math/LoanMath.h"
@@ -124,6 +125,8 @@ const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
     {TfrmMain::Command::MailSupport, "Contact &Tech Support", QKeySequence::UnknownKey, "",
      &TfrmMain::mnuInternetEmailSupportClick, nullptr, 0, nullptr},
     {TfrmMain::Command::About, "&About...", QKeySequence::UnknownKey, "", &TfrmMain::ShowAbout, nullptr, 0, nullptr},
+    {TfrmMain::Command::Schedule, "Payment &Schedule...", QKeySequence::UnknownKey, " Payment Schedule ...",
+     &TfrmMain::ShowSchedule, "btnSchedule", 161, &scheduleIcon},
 }};
 
 QFont windowFont()
@@ -245,6 +248,9 @@ void TfrmMain::createToolBar(QWidget *client)
             break;
         case Command::Update:
             m_controls.btnUpdate = tool;
+            break;
+        case Command::Schedule:
+            m_controls.btnSchedule = tool;
             break;
         case Command::HelpContents:
             m_controls.btnHelp = tool;
@@ -604,6 +610,9 @@ void TfrmMain::AppOnException(const std::exception &failure)
     }
     const QScopedValueRollback handling(m_handlingFailure, true);
     reportFailure(failure);
+    // The schedule says why until a recalculation succeeds again.
+    if (m_schedule && !dynamic_cast<const report::PrintError *>(&failure))
+        m_schedule->showFailure(MessageLines(RecalculationFailureText(failure)));
     if (dynamic_cast<const ArithmeticError *>(&failure)) {
         moveFocusTo(m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan);
         try {

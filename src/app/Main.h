@@ -38,6 +38,8 @@ namespace report {
 class ReportPrinter;
 }
 class TfrmPreview;
+class TfrmSchedule;
+class ScheduleReport;
 class TQRPaymentChart;
 
 class FrequencyBox;
@@ -78,8 +80,9 @@ public:
         MailSuggest,
         MailSupport,
         About,
+        Schedule,
     };
-    static constexpr int CommandCount = 15;
+    static constexpr int CommandCount = 16;
 
     // A panel as designed: no saved inputs.
     explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
@@ -123,6 +126,11 @@ public:
     void mnuInternetEmailSupportClick();
     void ShowAbout();
     void ShowDisclaim();
+    // Opens the one payment schedule window, or brings it to the front.
+    void ShowSchedule();
+    // The schedule window's rows through the print preview.
+    void PrintSchedule();
+    TfrmSchedule *scheduleWindow() const { return m_schedule; }
     QMenu *popupMenu() const { return m_popup; }
 
     struct Controls {
@@ -132,6 +140,7 @@ public:
         QToolButton *btnReset = nullptr;
         QToolButton *btnDisclaim = nullptr;
         QToolButton *btnUpdate = nullptr;
+        QToolButton *btnSchedule = nullptr;
         QToolButton *btnHelp = nullptr;
         QToolButton *btnExit = nullptr;
 
@@ -218,6 +227,8 @@ private:
 
     TQRPaymentChart *m_chart = nullptr;
     TfrmPreview *m_preview = nullptr;
+    TfrmSchedule *m_schedule = nullptr;
+    std::unique_ptr<ScheduleReport> m_scheduleReport;
 };
 
 } // namespace corvale

@@ -8,6 +8,7 @@
 #include "app/InfoWindows.h"
 #include "app/Links.h"
 #include "app/Main.h"
+#include "app/ScheduleWindow.h"
 #include "config/BuildSettings.h"
 #include "print/Qrchart.h"
 #include "ui/Dialogs.h"
@@ -30,6 +31,8 @@ void TfrmMain::createMenus()
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     item(file, Command::PrinterSetup);
     item(file, Command::Print);
+    file->addSeparator();
+    item(file, Command::Schedule);
     file->addSeparator();
     item(file, Command::Exit);
 
@@ -150,6 +153,28 @@ void TfrmMain::ShowAbout()
 void TfrmMain::ShowDisclaim()
 {
     ShowInformationWindow<TfrmDisclaim>(this);
+}
+
+void TfrmMain::PrintSchedule()
+{
+    if (!m_scheduleReport) {
+        m_scheduleReport = std::make_unique<ScheduleReport>();
+        m_scheduleReport->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+    }
+    m_scheduleReport->preview(m_schedule->snapshot(), m_schedule);
+}
+
+void TfrmMain::ShowSchedule()
+{
+    if (!m_schedule) {
+        m_schedule = new TfrmSchedule(m_panel, this);
+        connect(&m_panel, &PanelModel::recalculated, m_schedule, guard([this] { m_schedule->followPanel(); }));
+        connect(m_schedule, &TfrmSchedule::printRequested, this, guard([this] { PrintSchedule(); }));
+        m_schedule->followPanel();
+    }
+    m_schedule->show();
+    m_schedule->raise();
+    m_schedule->activateWindow();
 }
 
 } // namespace corvale

@@ -30,6 +30,7 @@ QIcon printerSetupIcon() { return picture("printer-setup"); }
 QIcon resetIcon() { return picture("reset"); }
 QIcon disclaimIcon() { return picture("disclaim"); }
 QIcon updateIcon() { return picture("update"); }
+QIcon scheduleIcon() { return picture("schedule"); }
 QIcon helpIcon() { return picture("help"); }
 QIcon exitIcon() { return picture("exit"); }
 QIcon programIcon() { return picture("corvale"); }

@@ -12,6 +12,7 @@ QIcon printerSetupIcon();
 QIcon resetIcon();
 QIcon disclaimIcon();
 QIcon updateIcon();
+QIcon scheduleIcon();
 QIcon helpIcon();
 QIcon exitIcon();
 QIcon programIcon();

@@ -103,6 +103,18 @@ void ReportLine::print(StoredPage &page, QPointF bandOrigin) const
     page.items.emplace_back(LineItem{QPointF(place.left(), y), QPointF(place.right(), y), m_colour});
 }
 
+ReportPolyline::ReportPolyline(std::vector<QPointF> points, QColor colour)
+    : m_points(std::move(points))
+    , m_colour(colour)
+{
+}
+
+void ReportPolyline::print(StoredPage &page, QPointF bandOrigin) const
+{
+    for (std::size_t k = 1; k < m_points.size(); ++k)
+        page.items.emplace_back(LineItem{m_points[k - 1] + bandOrigin, m_points[k] + bandOrigin, m_colour});
+}
+
 ReportBox::ReportBox(QRectF rect, QColor colour)
     : m_rect(rect)
     , m_colour(colour)
@@ -158,6 +170,17 @@ void ReportBand::addDateTime(QRectF rect, Qt::Alignment alignment, const QFont &
     m_elements.push_back(std::make_unique<ReportDateTime>(rect, alignment, font, colour, prefix, now));
 }
 
+void ReportBand::addPolyline(std::vector<QPointF> points, const QColor &colour)
+{
+    m_elements.push_back(std::make_unique<ReportPolyline>(std::move(points), colour));
+}
+
+void ReportBand::truncateElements(std::size_t count)
+{
+    if (count < m_elements.size())
+        m_elements.resize(count);
+}
+
 void ReportBand::print(StoredPage &page, QPointF origin) const
 {
     for (const auto &element : m_elements)
@@ -178,12 +201,31 @@ ReportBand *Report::band(ReportBand::Kind kind)
     return found == m_bands.end() ? nullptr : found->get();
 }
 
+namespace {
+
+void numberPages(PageStore &pages)
+{
+    const QString count = QString::number(pages.size());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const QString number = QString::number(k + 1);
+        for (PageItem &item : pages[k].items) {
+            if (auto *text = std::get_if<TextItem>(&item); text && text->text.contains(u'{')) {
+                text->text.replace(QLatin1String("{pages}"), count);
+                text->text.replace(QLatin1String("{page}"), number);
+            }
+        }
+    }
+}
+
+} // namespace
+
 std::optional<PageStore> Report::generate(QSizeF pageSize, GenerationMonitor *monitor)
 {
     ReportBand *title = band(ReportBand::Kind::Title);
     ReportBand *header = band(ReportBand::Kind::PageHeader);
     ReportBand *detail = band(ReportBand::Kind::Detail);
     ReportBand *footer = band(ReportBand::Kind::PageFooter);
+    ReportBand *summary = band(ReportBand::Kind::Summary);
 
     PageStore pages;
     double y = 0;
@@ -236,7 +278,15 @@ std::optional<PageStore> Report::generate(QSizeF pageSize, GenerationMonitor *mo
         flowBand(detail);
         ++detailsOnPage;
     }
+    if (summary) {
+        if (y + summary->height() > footerTop && (detailsOnPage > 0 || pages.size() > 1)) {
+            finishPage();
+            startPage();
+        }
+        flowBand(summary);
+    }
     finishPage();
+    numberPages(pages);
     return pages;
 }
 

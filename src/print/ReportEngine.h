@@ -110,6 +110,17 @@ private:
     QColor m_colour;
 };
 
+// Straight lines through points given from the band's top-left.
+class ReportPolyline final : public ReportElement {
+public:
+    ReportPolyline(std::vector<QPointF> points, QColor colour);
+    void print(StoredPage &page, QPointF bandOrigin) const override;
+
+private:
+    std::vector<QPointF> m_points;
+    QColor m_colour;
+};
+
 // An unfilled rectangle drawn with a one-unit pen inside its bounds.
 class ReportBox final : public ReportElement {
 public:
@@ -137,7 +148,9 @@ class Report;
 
 class ReportBand final {
 public:
-    enum class Kind { Title, PageHeader, Detail, PageFooter };
+    // Summary: once after the last detail band, on a new page when it does
+    // not fit above the footer.
+    enum class Kind { Title, PageHeader, Detail, Summary, PageFooter };
     // Called before the band prints; clearing printBand leaves it out.
     using BeforePrint = std::function<void(ReportBand &band, bool &printBand)>;
 
@@ -153,6 +166,11 @@ public:
                           const QColor &colour, const QString &text = QString());
     void addLine(QRectF rect, const QColor &colour);
     void addBox(QRectF rect, const QColor &colour);
+    void addPolyline(std::vector<QPointF> points, const QColor &colour);
+    // Removes the elements added after the first `count`, for bands whose
+    // content changes with each generation.
+    void truncateElements(std::size_t count);
+    std::size_t elementCount() const { return m_elements.size(); }
     void addDateTime(QRectF rect, Qt::Alignment alignment, const QFont &font, const QColor &colour,
                      const QString &prefix, const Report &report);
 
@@ -207,7 +225,8 @@ public:
     std::function<QString()> dateTimeText;
 
     // Lays the report out on pages of pageSize (report units). Empty when the
-    // monitor asked to stop.
+    // monitor asked to stop. Once every page is laid out, "{page}" and
+    // "{pages}" in any text become the page's number and the page count.
     std::optional<PageStore> generate(QSizeF pageSize, GenerationMonitor *monitor = nullptr);
 
 private:

@@ -125,6 +125,7 @@ void PanelModel::recalculate(bool fromFrequencyBox)
         BuildTermSpread(*this);
         break;
     }
+    emit recalculated();
 }
 
 void PanelModel::switchMode(CalculationMode mode)

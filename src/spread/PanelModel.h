@@ -103,6 +103,8 @@ signals:
     void frequencyTextChanged(const QString &text);
     void termLabelChanged(const QString &text);
     void printingAllowedChanged(bool allowed);
+    // After every recalculation that completed.
+    void recalculated();
 
 private:
     struct IncrementState {

@@ -133,7 +133,7 @@ void TestCommands::mainMenu()
     QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Internet"), QStringLiteral("&Help")}));
 
     m_window->panel().DisallowPrinting();
-    QCOMPARE(layout(menu(QStringLiteral("&File"))), QStringLiteral("Prin&t Setup...|&Print(off)|-|E&xit"));
+    QCOMPARE(layout(menu(QStringLiteral("&File"))), QStringLiteral("Prin&t Setup...|&Print(off)|-|Payment &Schedule...|-|E&xit"));
     QCOMPARE(layout(menu(QStringLiteral("&Internet"))),
              QStringLiteral("&Harrowgate on the Web [&Home Page|Freeware Page|-|&Suggestion Box]|"
                             "Contact Harrowgate by &Email [&Send Suggestions|Contact &Tech Support]|-|"
@@ -185,6 +185,7 @@ void TestCommands::toolBar()
                                 {"btnDisclaim", 83, " Disclaimer ..."},
                                 {"btnUpdate", 109, " Check for Updated Version ..."},
                                 {"btnHelp", 135, " Help ..."},
+                                {"btnSchedule", 161, " Payment Schedule ..."},
                                 {"btnExit", 584, "Close Corvale"}};
     for (const Button &expected : buttons) {
         const auto *button = m_window->findChild<QToolButton *>(QLatin1String(expected.name));

@@ -69,6 +69,43 @@ class ReportEngineTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // The summary follows the last detail band, on a page of its own only
+    // when it does not fit; page numbers are filled in once all pages are laid.
+    void summaryAndPageNumbers_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("summary fits under the details") << 7 << 1;
+        QTest::newRow("summary starts a new page") << 8 << 2;
+        QTest::newRow("no details") << 0 << 1;
+    }
+    void summaryAndPageNumbers()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pageCount);
+        LoggingReport r(rows);
+        const QFont font(QStringLiteral("Arial"));
+        ReportBand &summary = r.report.addBand(ReportBand::Kind::Summary, 100);
+        summary.addLabel(QRectF(10, 5, 100, 20), Qt::AlignLeft, false, font, Qt::black, QStringLiteral("SUMMARY"));
+        summary.addPolyline({QPointF(0, 0), QPointF(10, 20), QPointF(30, 5)}, Qt::red);
+        r.report.band(ReportBand::Kind::PageFooter)
+            ->addLabel(QRectF(200, 5, 100, 20), Qt::AlignRight, false, font, Qt::black, QStringLiteral("{page}/{pages}"));
+        const auto pages = r.report.generate(QSizeF(800, 1000));
+        QVERIFY(pages);
+        QCOMPARE(static_cast<int>(pages->size()), pageCount);
+        for (int k = 0; k < pageCount; ++k) {
+            const QStringList texts = pages->at(static_cast<std::size_t>(k)).texts();
+            QVERIFY(texts.contains(QStringLiteral("%1/%2").arg(k + 1).arg(pageCount)));
+            QCOMPARE(texts.contains("SUMMARY"), k == pageCount - 1);
+            QVERIFY(texts.contains("HEADER"));
+        }
+        const StoredPage &last = pages->back();
+        const auto lines = std::count_if(last.items.begin(), last.items.end(), [](const PageItem &item) {
+            return std::holds_alternative<LineItem>(item) && std::get<LineItem>(item).colour == QColor(Qt::red);
+        });
+        QCOMPARE(lines, 2);
+    }
+
     void eventOrderOnOnePage()
     {
         LoggingReport r(3);

@@ -52,11 +52,15 @@ private slots:
 
     void aFailingHandlerStopsThere()
     {
-        FailureHandlerToken token = InstallFailureHandler([](const std::exception &) { throw std::logic_error("again"); });
-        bool after = false;
+        QStringList seen;
+        FailureHandlerToken below = InstallFailureHandler([&](const std::exception &f) { seen << QString("below:") + f.what(); });
+        FailureHandlerToken token = InstallFailureHandler([&](const std::exception &f) {
+            seen << QString("failing:") + f.what();
+            throw std::logic_error("again");
+        });
+        // The second failure goes to standard error; neither travels on.
         Guarded([] { throw std::runtime_error("first"); });
-        after = true;
-        QVERIFY(after);
+        QCOMPARE(seen, QStringList{"failing:first"});
     }
 
     void guardedSlotsTakeTheSignalsArguments()

@@ -1,0 +1,315 @@
+#include "app/ScheduleWindow.h"
+
+#include "app/ScheduleChartView.h"
+#include "files/SafeFile.h"
+#include "spread/NumberText.h"
+#include "spread/PanelModel.h"
+#include "spread/ScheduleChart.h"
+#include "spread/ScheduleCsv.h"
+#include "spread/ScheduleTableModel.h"
+#include "ui/Dialogs.h"
+#include "ui/Failures.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace corvale {
+
+namespace {
+
+// Year subtotals stand out from the payments.
+class SubtotalDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(ScheduleTableModel::SubtotalRole).toBool()) {
+            option->font.setBold(true);
+            option->backgroundBrush = QColor(0xe8, 0xee, 0xf6);
+        }
+    }
+};
+
+CivilDate civil(const QDate &date)
+{
+    return {date.year(), date.month(), date.day()};
+}
+
+QDate qdate(CivilDate date)
+{
+    return {date.year, date.month, date.day};
+}
+
+} // namespace
+
+TfrmSchedule::TfrmSchedule(const PanelModel &panel, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_panel(panel)
+    , m_regional(panel.regionalSettings())
+{
+    setObjectName(QStringLiteral("frmSchedule"));
+    setWindowTitle(QStringLiteral("Payment Schedule"));
+    createWidgets();
+    createConnections();
+    resize(820, 600);
+}
+
+TfrmSchedule::~TfrmSchedule() = default;
+
+void TfrmSchedule::createWidgets()
+{
+    auto *layout = new QVBoxLayout(this);
+    m_summary = new QGridLayout;
+    m_summary->setHorizontalSpacing(12);
+    layout->addLayout(m_summary);
+
+    auto *extras = new QHBoxLayout;
+    auto *fields = new QFormLayout;
+    m_firstDate = new QDateEdit(this);
+    m_firstDate->setObjectName(QStringLiteral("edtFirstDate"));
+    m_firstDate->setCalendarPopup(true);
+    m_firstDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    const QDate today = QDate::currentDate();
+    m_firstDate->setDate(qdate(DefaultFirstPaymentDate(m_panel.shownInputs().Frequency, civil(today))));
+    fields->addRow(QStringLiteral("&First payment:"), m_firstDate);
+    m_recurringExtra = new QLineEdit(this);
+    m_recurringExtra->setObjectName(QStringLiteral("edtExtra"));
+    m_recurringExtra->setPlaceholderText(MoneyText(0, m_regional));
+    fields->addRow(QStringLiteral("E&xtra each period:"), m_recurringExtra);
+    m_recurringFrom = new QSpinBox(this);
+    m_recurringFrom->setObjectName(QStringLiteral("edtExtraFrom"));
+    m_recurringFrom->setRange(1, 1000000);
+    fields->addRow(QStringLiteral("Extra from &period:"), m_recurringFrom);
+    extras->addLayout(fields);
+
+    auto *oneOff = new QVBoxLayout;
+    oneOff->addWidget(new QLabel(QStringLiteral("One-off extras:"), this));
+    m_oneOff = new QTableWidget(0, 2, this);
+    m_oneOff->setObjectName(QStringLiteral("grdOneOff"));
+    m_oneOff->setHorizontalHeaderLabels({QStringLiteral("Period"), QStringLiteral("Amount")});
+    m_oneOff->verticalHeader()->hide();
+    m_oneOff->horizontalHeader()->setStretchLastSection(true);
+    m_oneOff->setMaximumHeight(110);
+    oneOff->addWidget(m_oneOff);
+    auto *buttons = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("&Add"), this);
+    auto *remove = new QPushButton(QStringLiteral("Re&move"), this);
+    connect(add, &QPushButton::clicked, this, guard([this] {
+                const int row = m_oneOff->rowCount();
+                m_oneOff->insertRow(row);
+                m_oneOff->setCurrentCell(row, 0);
+                m_oneOff->editItem(m_oneOff->item(row, 0));
+            }));
+    connect(remove, &QPushButton::clicked, this, guard([this] {
+                if (m_oneOff->currentRow() >= 0)
+                    m_oneOff->removeRow(m_oneOff->currentRow());
+                rebuild();
+            }));
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    oneOff->addLayout(buttons);
+    extras->addLayout(oneOff, 1);
+    layout->addLayout(extras);
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_message->hide();
+    layout->addWidget(m_message);
+
+    m_model = new ScheduleTableModel(m_regional, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("grdSchedule"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setItemDelegate(new SubtotalDelegate(m_table));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setAccessibleName(QStringLiteral("Payment schedule"));
+    m_chart = new ScheduleChartView(m_regional, this);
+    m_chart->setObjectName(QStringLiteral("chtSchedule"));
+    auto *tabs = new QTabWidget(this);
+    tabs->addTab(m_table, QStringLiteral("&Payments"));
+    tabs->addTab(m_chart, QStringLiteral("C&hart"));
+    layout->addWidget(tabs, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *foldAll = new QPushButton(QStringLiteral("Fold &Years"), this);
+    auto *unfoldAll = new QPushButton(QStringLiteral("&Show All Payments"), this);
+    m_export = new QPushButton(QStringLiteral("&Export CSV..."), this);
+    m_export->setObjectName(QStringLiteral("btnExport"));
+    m_print = new QPushButton(QStringLiteral("P&rint Preview..."), this);
+    m_print->setObjectName(QStringLiteral("btnPrintSchedule"));
+    connect(m_print, &QPushButton::clicked, this, &TfrmSchedule::printRequested);
+    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    connect(foldAll, &QPushButton::clicked, this, guard([this] { m_model->setAllYearsFolded(true); }));
+    connect(unfoldAll, &QPushButton::clicked, this, guard([this] { m_model->setAllYearsFolded(false); }));
+    connect(m_export, &QPushButton::clicked, this, guard([this] { exportCsv(); }));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    bottom->addWidget(foldAll);
+    bottom->addWidget(unfoldAll);
+    bottom->addStretch();
+    bottom->addWidget(m_print);
+    bottom->addWidget(m_export);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+}
+
+void TfrmSchedule::createConnections()
+{
+    connect(m_firstDate, &QDateEdit::dateChanged, this, guard([this] { rebuild(); }));
+    connect(m_recurringExtra, &QLineEdit::editingFinished, this, guard([this] { rebuild(); }));
+    connect(m_recurringFrom, &QSpinBox::valueChanged, this, guard([this] { rebuild(); }));
+    connect(m_oneOff, &QTableWidget::itemChanged, this, guard([this] { rebuild(); }));
+    connect(m_table, &QTableView::doubleClicked, this, guard([this](const QModelIndex &index) { toggleYear(index.row()); }));
+}
+
+void TfrmSchedule::followPanel()
+{
+    rebuild();
+}
+
+void TfrmSchedule::showFailure(const QString &reason)
+{
+    m_hasSchedule = false;
+    m_model->clear();
+    m_chart->setData({});
+    m_export->setEnabled(false);
+    m_print->setEnabled(false);
+    m_message->setText(reason);
+    m_message->show();
+}
+
+bool TfrmSchedule::readExtras(ScheduleInputs &inputs)
+{
+    const QString extra = m_recurringExtra->text().trimmed();
+    if (!extra.isEmpty()) {
+        const std::optional<double> amount = ReadNumberText(extra, m_regional, true);
+        if (!amount || *amount < 0) {
+            showFailure(QStringLiteral("The extra each period is not an amount of money: %1").arg(extra));
+            return false;
+        }
+        inputs.recurringExtra = RoundToCents(static_cast<long double>(*amount) * 100);
+        inputs.recurringFrom = m_recurringFrom->value();
+    }
+    for (int row = 0; row < m_oneOff->rowCount(); ++row) {
+        const QTableWidgetItem *period = m_oneOff->item(row, 0);
+        const QTableWidgetItem *amount = m_oneOff->item(row, 1);
+        if (!period || !amount || period->text().trimmed().isEmpty() || amount->text().trimmed().isEmpty())
+            continue; // still being typed
+        bool ok = false;
+        const int at = period->text().trimmed().toInt(&ok);
+        const std::optional<double> value = ReadNumberText(amount->text(), m_regional, true);
+        if (!ok || !value || *value < 0) {
+            showFailure(QStringLiteral("One-off extra %1 needs a period and an amount of money.").arg(row + 1));
+            return false;
+        }
+        inputs.oneOffExtras.push_back({at, RoundToCents(static_cast<long double>(*value) * 100)});
+    }
+    return true;
+}
+
+void TfrmSchedule::rebuild()
+{
+    ScheduleInputs inputs = ScheduleInputsFromPanel(m_panel);
+    m_recurringFrom->setMaximum(std::max(1, inputs.term));
+    if (!readExtras(inputs)) {
+        showSummary(inputs, nullptr);
+        return;
+    }
+    try {
+        Schedule schedule = BuildSchedule(inputs);
+        m_inputs = inputs;
+        showSummary(inputs, &schedule);
+        m_chart->setData(ChartOfSchedule(schedule, inputs.loan));
+        m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
+        m_hasSchedule = true;
+        m_export->setEnabled(true);
+        m_print->setEnabled(true);
+        m_message->hide();
+    } catch (const ScheduleError &error) {
+        showSummary(inputs, nullptr);
+        showFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmSchedule::showSummary(const ScheduleInputs &inputs, const Schedule *schedule)
+{
+    while (QLayoutItem *item = m_summary->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Schedule none;
+    const auto lines = ScheduleSummary(inputs, schedule ? *schedule : none, civil(m_firstDate->date()), m_regional);
+    const int perColumn = (static_cast<int>(lines.size()) + 2) / 3;
+    for (int k = 0; k < lines.size(); ++k) {
+        auto *caption = new QLabel(lines[k].first + u':', this);
+        auto *text = new QLabel(lines[k].second, this);
+        text->setTextFormat(Qt::PlainText);
+        text->setObjectName(QStringLiteral("summary ") + lines[k].first);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_summary->addWidget(caption, k % perColumn, 2 * (k / perColumn));
+        m_summary->addWidget(text, k % perColumn, 2 * (k / perColumn) + 1);
+    }
+}
+
+QString TfrmSchedule::summaryText(const QString &caption) const
+{
+    const auto *label = findChild<QLabel *>(QStringLiteral("summary ") + caption);
+    return label ? label->text() : QString();
+}
+
+void TfrmSchedule::toggleYear(int row)
+{
+    const int year = m_model->yearOfRow(row);
+    if (year < 0)
+        return;
+    // A payment row folds its year; a subtotal row of a folded year unfolds it.
+    m_model->setYearFolded(year, !m_model->isSubtotalRow(row) || !m_model->isYearFolded(year));
+}
+
+ScheduleSnapshot TfrmSchedule::snapshot() const
+{
+    return {m_inputs, m_model->schedule(), civil(m_firstDate->date()), m_regional};
+}
+
+void TfrmSchedule::exportCsv()
+{
+    if (!m_hasSchedule)
+        return;
+    const QString fileName = Dialogs::current().saveFileName(this, QStringLiteral("Export Payment Schedule"),
+                                                              QStringLiteral("Payment schedule.csv"),
+                                                              QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (fileName.isEmpty())
+        return;
+    try {
+        AtomicFile file(fileName);
+        file.write(ScheduleCsv(m_model->schedule(), m_inputs.frequencyCode, civil(m_firstDate->date())));
+        file.commit();
+    } catch (const FileError &error) {
+        Dialogs::current().error(this, QStringLiteral("Unable to write %1: %2").arg(fileName, error.reason()));
+    }
+}
+
+} // namespace corvale

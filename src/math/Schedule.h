@@ -1,0 +1,104 @@
+#pragma once
+// The payment schedule: one row per payment, in whole cents, by a rule that
+// reconciles to the cent. Only the interest of a period, balance times the
+// periodic rate, is computed in extended precision and then rounded half away
+// from zero; everything else is integer arithmetic, so principal plus extras
+// always add up to the loan and the balance ends at exactly 0.00.
+//
+// A period that the regular payment or the payment plus the scheduled extra
+// can close ends the schedule, possibly before the term; the last period of
+// the term takes whatever is left, so the final payment may differ from the
+// regular one by a few cents.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace corvale {
+
+using Cents = std::int64_t;
+
+// No schedule can be made from the inputs; what() says why in words.
+class ScheduleError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OneOffExtra {
+    int period = 1;
+    Cents amount = 0;
+};
+
+struct ScheduleInputs {
+    Cents loan = 0;      // L, rounded to cents
+    Cents payment = 0;   // P, rounded to cents
+    double quotedRate = 0; // J, percent, nominal compounded twice a year
+    int frequencyCode = 6; // as PeriodsPerYear
+    int term = 0;        // N periods
+    Cents recurringExtra = 0;
+    int recurringFrom = 1; // first period of the recurring extra
+    std::vector<OneOffExtra> oneOffExtras;
+};
+
+struct ScheduleRow {
+    int period = 0;
+    Cents payment = 0;
+    Cents interest = 0;
+    Cents principal = 0; // payment - interest
+    Cents extra = 0;
+    Cents balance = 0;
+    Cents cumulativeInterest = 0;
+};
+
+struct ScheduleTotals {
+    Cents payments = 0;
+    Cents interest = 0;
+    Cents principal = 0;
+    Cents extras = 0;
+};
+
+struct Schedule {
+    std::vector<ScheduleRow> rows;
+    ScheduleTotals totals;
+    long double periodicRate = 0; // i
+};
+
+// i = (1 + J/200)^(2/n) - 1, computed without cancellation next to zero.
+long double SchedulePeriodicRate(int frequencyCode, double quotedRate);
+// (1 + i)^n - 1.
+double EffectiveAnnualRate(int frequencyCode, double quotedRate);
+
+// Half away from zero, as money is shown.
+Cents RoundToCents(long double amount);
+
+// Throws ScheduleError for a loan, payment or term that is not positive, a
+// one-off extra outside the term, a negative extra, and a payment that does
+// not cover the interest of the first period.
+Schedule BuildSchedule(const ScheduleInputs &inputs);
+
+struct ExtrasSaving {
+    int periods = 0;       // payments fewer than without extras
+    Cents interest = 0;    // interest less than without extras
+};
+
+// The schedule against the same one without any extras.
+ExtrasSaving SavingOfExtras(const ScheduleInputs &inputs, const Schedule &withExtras);
+
+// Calendar dates of payments: days since 1970-01-01.
+struct CivilDate {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    friend bool operator==(const CivilDate &, const CivilDate &) = default;
+};
+
+// Whether the frequency has a calendar step (not Daily 360 or Constant).
+bool ScheduleHasDates(int frequencyCode);
+// The date of the payment of `period` (1 = the first payment, on `first`);
+// nothing for frequencies without a calendar step.
+std::optional<CivilDate> PaymentDate(int frequencyCode, CivilDate first, int period);
+// The default first payment date: one period after `today`.
+CivilDate DefaultFirstPaymentDate(int frequencyCode, CivilDate today);
+
+} // namespace corvale

@@ -1,0 +1,202 @@
+#include "print/ScheduleReport.h"
+
+#include "config/BuildSettings.h"
+#include "spread/NumberText.h"
+#include "spread/ScheduleChart.h"
+#include "spread/ScheduleTableModel.h"
+
+#include <QPrinter>
+
+namespace corvale {
+
+using report::ReportBand;
+
+const QString ScheduleReport::Title = QStringLiteral("Payment Schedule");
+
+namespace {
+
+QFont arial(int height, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(height);
+    font.setBold(bold);
+    return font;
+}
+
+constexpr double Left = 45;
+constexpr double Width = 695;
+constexpr double RowHeight = 16;
+constexpr double ChartHeight = 300;
+// Right edges of the eight columns: No., Date, Payment, Interest, Principal, Extra, Balance, Cumulative.
+constexpr std::array<double, 8> ColumnRight{85, 175, 265, 350, 435, 515, 620, 740};
+constexpr std::array<double, 8> ColumnWidth{40, 80, 85, 80, 80, 75, 100, 115};
+const std::array<QColor, 3> SeriesColours{QColor(0x1f, 0x3a, 0x68), QColor(0xc0, 0x39, 0x2b), QColor(0x2e, 0x9e, 0x3e)};
+
+} // namespace
+
+ScheduleReport::ScheduleReport()
+{
+    Rep.settings.title = Title;
+    Rep.settings.portrait = true;
+    Rep.settings.topMargin = 48;
+    Rep.settings.bottomMargin = 48;
+    Rep.settings.titleBeforeHeader = true;
+    Rep.beforePrint = [this] { m_row = 0; };
+    Rep.needData = [this](bool &moreData) { needData(moreData); };
+    createBands();
+}
+
+ScheduleReport::~ScheduleReport() = default;
+
+void ScheduleReport::createBands()
+{
+    ReportBand &title = Rep.addBand(ReportBand::Kind::Title, 150);
+    title.addLabel(QRectF(Left, 0, 520, 32), Qt::AlignLeft, false, arial(27, true), Qt::black, Title);
+    title.addLine(QRectF(Left, 40, Width, 4), Qt::black);
+    m_titleFixed = title.elementCount();
+    // The inputs and results, three columns of caption and value.
+    title.beforePrint = [this](ReportBand &band, bool &) {
+        band.truncateElements(m_titleFixed);
+        const auto lines = ScheduleSummary(m_snapshot.inputs, m_snapshot.schedule, m_snapshot.firstPayment,
+                                           m_snapshot.regional);
+        const int perColumn = (static_cast<int>(lines.size()) + 2) / 3;
+        for (int k = 0; k < lines.size(); ++k) {
+            const double x = Left + 220.0 * (k / perColumn);
+            const double y = 50 + RowHeight * (k % perColumn);
+            band.addLabel(QRectF(x, y, 105, 14), Qt::AlignLeft, false, arial(11), Qt::black, lines[k].first + u':');
+            band.addLabel(QRectF(x + 107, y, 0, 14), Qt::AlignLeft, true, arial(11, true), Qt::black,
+                          lines[k].second);
+        }
+    };
+
+    ReportBand &header = Rep.addBand(ReportBand::Kind::PageHeader, 24);
+    const ScheduleTableModel captions(m_snapshot.regional);
+    for (std::size_t c = 0; c < ColumnRight.size(); ++c) {
+        const QString caption = captions.headerData(static_cast<int>(c), Qt::Horizontal).toString();
+        header.addLabel(QRectF(ColumnRight[c] - ColumnWidth[c], 2, ColumnWidth[c], 14), Qt::AlignRight, false,
+                        arial(11, true), Qt::black, caption);
+    }
+    header.addLine(QRectF(Left, 19, Width, 2), Qt::black);
+
+    ReportBand &detail = Rep.addBand(ReportBand::Kind::Detail, RowHeight);
+    for (std::size_t c = 0; c < ColumnRight.size(); ++c) {
+        const QRectF place(ColumnRight[c] - ColumnWidth[c], 1, ColumnWidth[c], 14);
+        const Qt::Alignment alignment = c == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+        m_cells[c] = &detail.addLabel(place, alignment, false, arial(11), Qt::black);
+        m_boldCells[c] = &detail.addLabel(place, alignment, false, arial(11, true), Qt::black);
+    }
+
+    ReportBand &summary = Rep.addBand(ReportBand::Kind::Summary, 40 + ChartHeight + 40);
+    summary.addLine(QRectF(Left, 2, Width, 2), Qt::black);
+    m_summaryFixed = summary.elementCount();
+    summary.beforePrint = [this](ReportBand &band, bool &) { fillSummary(band); };
+
+    ReportBand &footer = Rep.addBand(ReportBand::Kind::PageFooter, 24);
+    footer.addLine(QRectF(Left, 2, Width, 4), Qt::black);
+    m_footerTitle = &footer.addLabel(QRectF(Left, 6, 0, 14), Qt::AlignLeft, true, arial(11), Qt::black);
+    footer.addDateTime(QRectF(292, 6, 200, 14), Qt::AlignHCenter, arial(11), Qt::black, QStringLiteral("Printed at "), Rep);
+    footer.addLabel(QRectF(Left + Width - 150, 6, 150, 14), Qt::AlignRight, false, arial(11), Qt::black,
+                    QStringLiteral("Page {page} of {pages}"));
+}
+
+void ScheduleReport::needData(bool &moreData)
+{
+    moreData = m_rows && m_row < m_rows->rowCount();
+    if (!moreData)
+        return;
+    const bool subtotal = m_rows->isSubtotalRow(m_row);
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        const QString text = m_rows->index(m_row, static_cast<int>(c)).data().toString();
+        m_cells[c]->setText(subtotal ? QString() : text);
+        m_boldCells[c]->setText(subtotal ? text : QString());
+    }
+    ++m_row;
+}
+
+// The totals, then the chart drawn with the same series and axis as the window's.
+void ScheduleReport::fillSummary(ReportBand &band)
+{
+    band.truncateElements(m_summaryFixed);
+    const RegionalSettings &rs = m_snapshot.regional;
+    const auto money = [&rs](Cents amount) { return MoneyText(static_cast<double>(amount) / 100.0, rs); };
+    const ScheduleTotals &totals = m_snapshot.schedule.totals;
+    const std::array<std::pair<QString, Cents>, 4> lines{{{QStringLiteral("Total of payments"), totals.payments},
+                                                          {QStringLiteral("Total interest"), totals.interest},
+                                                          {QStringLiteral("Total principal"), totals.principal},
+                                                          {QStringLiteral("Total extras"), totals.extras}}};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const double x = Left + 175.0 * static_cast<double>(k);
+        band.addLabel(QRectF(x, 8, 170, 14), Qt::AlignLeft, false, arial(11), Qt::black, lines[k].first + u':');
+        band.addLabel(QRectF(x, 22, 170, 14), Qt::AlignLeft, false, arial(11, true), Qt::black, money(lines[k].second));
+    }
+
+    const ScheduleChartData chart = ChartOfSchedule(m_snapshot.schedule, m_snapshot.inputs.loan, 300);
+    if (chart.lastPeriod == 0)
+        return;
+    const std::vector<Cents> ticks = MoneyAxisTicks(chart.top);
+    const QRectF plot(Left + 90, 50, Width - 100, ChartHeight - 40);
+    const double top = static_cast<double>(ticks.back());
+    const auto at = [&](int period, Cents value) {
+        return QPointF(plot.left() + plot.width() * period / chart.lastPeriod,
+                       plot.bottom() - plot.height() * static_cast<double>(value) / top);
+    };
+    for (const Cents tick : ticks) {
+        const double y = at(0, tick).y();
+        band.addPolyline({QPointF(plot.left(), y), QPointF(plot.right(), y)}, QColor(0xd0, 0xd4, 0xda));
+        band.addLabel(QRectF(Left, y - 7, 84, 14), Qt::AlignRight, false, arial(10), Qt::black,
+                      CurrencyText(static_cast<double>(tick) / 100.0, 0, 15, rs));
+    }
+    band.addPolyline({plot.bottomLeft(), plot.bottomRight()}, Qt::black);
+    band.addLabel(QRectF(plot.left(), plot.bottom() + 2, 60, 14), Qt::AlignLeft, false, arial(10), Qt::black,
+                  QStringLiteral("0"));
+    band.addLabel(QRectF(plot.right() - 60, plot.bottom() + 2, 60, 14), Qt::AlignRight, false, arial(10), Qt::black,
+                  QString::number(chart.lastPeriod));
+    band.addLabel(QRectF(plot.left(), plot.bottom() + 2, plot.width(), 14), Qt::AlignHCenter, false, arial(10),
+                  Qt::black, QStringLiteral("Payment"));
+    double legend = plot.left();
+    for (std::size_t s = 0; s < chart.series.size(); ++s) {
+        std::vector<QPointF> points;
+        points.reserve(chart.series[s].points.size());
+        for (const ChartPoint &point : chart.series[s].points)
+            points.push_back(at(point.period, point.value));
+        const QColor colour = SeriesColours[s % SeriesColours.size()];
+        band.addPolyline(std::move(points), colour);
+        const double y = plot.bottom() + 24;
+        band.addPolyline({QPointF(legend, y + 7), QPointF(legend + 20, y + 7)}, colour);
+        band.addLabel(QRectF(legend + 26, y, 120, 14), Qt::AlignLeft, false, arial(10), Qt::black, chart.series[s].name);
+        legend += 150;
+    }
+}
+
+void ScheduleReport::setSnapshot(const ScheduleSnapshot &snapshot)
+{
+    m_snapshot = snapshot;
+    m_rows = std::make_unique<ScheduleTableModel>(snapshot.regional);
+    m_rows->setSchedule(snapshot.schedule, snapshot.inputs.frequencyCode, snapshot.firstPayment);
+    m_footerTitle->setText(QLatin1String(build::TitleAndVersion));
+}
+
+bool ScheduleReport::preview(const ScheduleSnapshot &snapshot, QWidget *parent)
+{
+    setSnapshot(snapshot);
+    QRPrinter.progressCaption = QStringLiteral("Preparing Page");
+    QRPrinter.previewCaption = QStringLiteral("Preview of Page");
+    return QRPrinter.preview(Rep, parent);
+}
+
+report::PageStore ScheduleReport::generate(const ScheduleSnapshot &snapshot, QSizeF paperSize)
+{
+    setSnapshot(snapshot);
+    return Rep.generate(paperSize).value_or(report::PageStore{});
+}
+
+void WriteSchedulePdf(const ScheduleSnapshot &snapshot, const QString &fileName, const std::function<QString()> &dateTime)
+{
+    ScheduleReport report;
+    report.Rep.dateTimeText = dateTime;
+    QPrinter printer(QPrinter::HighResolution);
+    const report::PageStore pages = report.generate(snapshot, report::PaperSize(printer));
+    report::WritePdf(pages, fileName, report.Rep.settings.title);
+}
+
+} // namespace corvale

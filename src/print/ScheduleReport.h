@@ -1,0 +1,71 @@
+#pragma once
+// The payment schedule as a printed report of as many pages as it takes: the
+// title and the inputs with the results on the first page, the column header
+// on every page, a row per payment with each year's subtotal, then the totals
+// and the chart, and "Page X of Y" in every footer. It reads a snapshot of
+// the schedule, never a window, so the preview, the PDF and corvale-solve
+// print the same pages.
+
+#include "math/Schedule.h"
+#include "print/ReportEngine.h"
+#include "print/ReportPrinter.h"
+#include "spread/RegionalSettings.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace corvale {
+
+class ScheduleTableModel;
+
+struct ScheduleSnapshot {
+    ScheduleInputs inputs;
+    Schedule schedule;
+    CivilDate firstPayment;
+    RegionalSettings regional = RegionalSettings::englishUnitedStates();
+};
+
+class ScheduleReport final {
+public:
+    static const QString Title; // "Payment Schedule"
+
+    ScheduleReport();
+    ~ScheduleReport();
+    ScheduleReport(const ScheduleReport &) = delete;
+    ScheduleReport &operator=(const ScheduleReport &) = delete;
+
+    report::Report Rep;
+    report::ReportPrinter QRPrinter;
+
+    // Generates the pages under the progress window and hands them to the
+    // preview hook. False when cancelled.
+    bool preview(const ScheduleSnapshot &snapshot, QWidget *parent = nullptr);
+    report::PageStore generate(const ScheduleSnapshot &snapshot, QSizeF paperSize);
+
+private:
+    void setSnapshot(const ScheduleSnapshot &snapshot);
+    void createBands();
+    void fillSummary(report::ReportBand &band);
+    void needData(bool &moreData);
+
+    ScheduleSnapshot m_snapshot;
+    std::unique_ptr<ScheduleTableModel> m_rows;
+    int m_row = 0;
+    std::size_t m_summaryFixed = 0;
+    std::size_t m_titleFixed = 0;
+    std::array<report::ReportLabel *, 8> m_cells{};
+    std::array<report::ReportLabel *, 8> m_boldCells{};
+    report::ReportLabel *m_footerTitle = nullptr;
+};
+
+// The report as a PDF on the default printer's paper, replacing fileName
+// only once written. Throws report::PrintError naming the file when it cannot.
+void WriteSchedulePdf(const ScheduleSnapshot &snapshot, const QString &fileName,
+                      const std::function<QString()> &dateTime = {});
+
+} // namespace corvale

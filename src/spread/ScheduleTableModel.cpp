@@ -1,0 +1,261 @@
+#include "spread/ScheduleTableModel.h"
+
+#include "math/LoanMath.h"
+#include "spread/NumberText.h"
+#include "spread/PanelModel.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvale {
+
+ScheduleTableModel::ScheduleTableModel(const RegionalSettings &regional, QObject *parent)
+    : QAbstractTableModel(parent), m_regional(regional)
+{
+}
+
+void ScheduleTableModel::setSchedule(Schedule schedule, int frequencyCode, CivilDate firstPayment)
+{
+    beginResetModel();
+    m_schedule = std::move(schedule);
+    m_frequencyCode = frequencyCode;
+    m_first = firstPayment;
+    m_years.clear();
+    const int perYear = PeriodsPerYear(frequencyCode);
+    const int count = static_cast<int>(m_schedule.rows.size());
+    for (int first = 0; first < count; first += perYear) {
+        Year year;
+        year.first = first;
+        year.last = std::min(first + perYear, count) - 1;
+        for (int k = year.first; k <= year.last; ++k) {
+            const ScheduleRow &row = m_schedule.rows[static_cast<std::size_t>(k)];
+            year.sums.payments += row.payment;
+            year.sums.interest += row.interest;
+            year.sums.principal += row.principal;
+            year.sums.extras += row.extra;
+        }
+        m_years.push_back(year);
+    }
+    rebuildShown();
+    endResetModel();
+}
+
+void ScheduleTableModel::clear()
+{
+    beginResetModel();
+    m_schedule = {};
+    m_years.clear();
+    m_shown.clear();
+    endResetModel();
+}
+
+bool ScheduleTableModel::isYearFolded(int year) const
+{
+    return year >= 0 && year < yearCount() && m_years[static_cast<std::size_t>(year)].folded;
+}
+
+void ScheduleTableModel::setYearFolded(int year, bool folded)
+{
+    if (year < 0 || year >= yearCount() || isYearFolded(year) == folded)
+        return;
+    beginResetModel();
+    m_years[static_cast<std::size_t>(year)].folded = folded;
+    rebuildShown();
+    endResetModel();
+}
+
+void ScheduleTableModel::setAllYearsFolded(bool folded)
+{
+    beginResetModel();
+    for (Year &year : m_years)
+        year.folded = folded;
+    rebuildShown();
+    endResetModel();
+}
+
+void ScheduleTableModel::rebuildShown()
+{
+    m_shown.clear();
+    m_shown.reserve(m_schedule.rows.size() + m_years.size());
+    for (std::size_t y = 0; y < m_years.size(); ++y) {
+        const Year &year = m_years[y];
+        if (!year.folded) {
+            for (int k = year.first; k <= year.last; ++k)
+                m_shown.push_back({k, false});
+        }
+        m_shown.push_back({static_cast<int>(y), true});
+    }
+}
+
+int ScheduleTableModel::yearOfRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const Shown &shown = m_shown[static_cast<std::size_t>(row)];
+    return shown.subtotal ? shown.index : shown.index / PeriodsPerYear(m_frequencyCode);
+}
+
+bool ScheduleTableModel::isSubtotalRow(int row) const
+{
+    return row >= 0 && row < rowCount() && m_shown[static_cast<std::size_t>(row)].subtotal;
+}
+
+int ScheduleTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+}
+
+int ScheduleTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString ScheduleTableModel::money(Cents amount) const
+{
+    return MoneyText(static_cast<double>(amount) / 100.0, m_regional);
+}
+
+QString ScheduleTableModel::paymentText(const ScheduleRow &row, int column) const
+{
+    switch (column) {
+    case No:
+        return QString::number(row.period);
+    case Date: {
+        const auto date = PaymentDate(m_frequencyCode, m_first, row.period);
+        return date ? IsoDateText(*date) : QString();
+    }
+    case Payment:
+        return money(row.payment);
+    case Interest:
+        return money(row.interest);
+    case Principal:
+        return money(row.principal);
+    case Extra:
+        return money(row.extra);
+    case Balance:
+        return money(row.balance);
+    case CumulativeInterest:
+        return money(row.cumulativeInterest);
+    default:
+        return {};
+    }
+}
+
+QString ScheduleTableModel::subtotalText(int year, int column) const
+{
+    const Year &y = m_years[static_cast<std::size_t>(year)];
+    const ScheduleRow &last = m_schedule.rows[static_cast<std::size_t>(y.last)];
+    switch (column) {
+    case No:
+        return QStringLiteral("Year %1").arg(year + 1);
+    case Date:
+        return paymentText(last, Date);
+    case Payment:
+        return money(y.sums.payments);
+    case Interest:
+        return money(y.sums.interest);
+    case Principal:
+        return money(y.sums.principal);
+    case Extra:
+        return money(y.sums.extras);
+    case Balance:
+        return money(last.balance);
+    case CumulativeInterest:
+        return money(last.cumulativeInterest);
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
+        return {};
+    const Shown &shown = m_shown[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return shown.subtotal ? subtotalText(shown.index, index.column())
+                              : paymentText(m_schedule.rows[static_cast<std::size_t>(shown.index)], index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(index.column() == Date ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (!shown.subtotal)
+            return {};
+        {
+            const Year &y = m_years[static_cast<std::size_t>(shown.index)];
+            return QStringLiteral("Year %1: payments %2 to %3").arg(shown.index + 1).arg(y.first + 1).arg(y.last + 1);
+        }
+    case SubtotalRole:
+        return shown.subtotal;
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char *const titles[ColumnCount] = {"No.",       "Date",    "Payment", "Interest",
+                                                    "Principal", "Extra", "Balance", "Cumulative interest"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
+}
+
+QString IsoDateText(CivilDate date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year, 4, 10, QLatin1Char('0'))
+        .arg(date.month, 2, 10, QLatin1Char('0'))
+        .arg(date.day, 2, 10, QLatin1Char('0'));
+}
+
+ScheduleInputs ScheduleInputsFromPanel(const PanelModel &panel)
+{
+    const LoanInputs shown = panel.shownInputs();
+    ScheduleInputs in;
+    in.loan = RoundToCents(static_cast<long double>(shown.Loan) * 100);
+    in.payment = RoundToCents(static_cast<long double>(shown.Payment) * 100);
+    in.quotedRate = shown.Interest;
+    in.frequencyCode = shown.Frequency;
+    // The term field shows whole periods; anything beyond an int has no schedule anyway.
+    const double term = std::round(shown.Term);
+    in.term = term >= 1 && term <= 1e6 ? static_cast<int>(term) : 0;
+    return in;
+}
+
+QList<QPair<QString, QString>> ScheduleSummary(const ScheduleInputs &inputs, const Schedule &schedule,
+                                               CivilDate firstPayment, const RegionalSettings &regional)
+{
+    const auto money = [&regional](Cents amount) { return MoneyText(static_cast<double>(amount) / 100.0, regional); };
+    const auto percent = [&regional](long double rate, int decimals) {
+        return FixedText(static_cast<double>(rate * 100), decimals, 15, regional) + QStringLiteral(" %");
+    };
+    QList<QPair<QString, QString>> lines;
+    lines.append({QStringLiteral("Loan"), money(inputs.loan)});
+    lines.append({QStringLiteral("Quoted rate"), percent(inputs.quotedRate / 100.0L, 3)});
+    lines.append({QStringLiteral("Frequency"), QString::fromLatin1(FrequencyLabel(inputs.frequencyCode))});
+    lines.append({QStringLiteral("Term"), QStringLiteral("%1 periods").arg(inputs.term)});
+    lines.append({QStringLiteral("Payment"), money(inputs.payment)});
+    if (schedule.rows.empty())
+        return lines;
+    lines.append({QStringLiteral("Final payment"), money(schedule.rows.back().payment)});
+    lines.append({QStringLiteral("Periodic rate"), percent(schedule.periodicRate, 6)});
+    lines.append({QStringLiteral("Effective annual rate"),
+                  percent(EffectiveAnnualRate(inputs.frequencyCode, inputs.quotedRate), 4)});
+    lines.append({QStringLiteral("Total of payments"), money(schedule.totals.payments + schedule.totals.extras)});
+    lines.append({QStringLiteral("Total interest"), money(schedule.totals.interest)});
+    lines.append({QStringLiteral("Total extras"), money(schedule.totals.extras)});
+    lines.append({QStringLiteral("Number of payments"), QString::number(schedule.rows.size())});
+    if (const auto payoff = PaymentDate(inputs.frequencyCode, firstPayment, static_cast<int>(schedule.rows.size())))
+        lines.append({QStringLiteral("Payoff date"), IsoDateText(*payoff)});
+    if (inputs.recurringExtra > 0 || !inputs.oneOffExtras.empty()) {
+        const ExtrasSaving saving = SavingOfExtras(inputs, schedule);
+        lines.append({QStringLiteral("Saved by the extras"),
+                      QStringLiteral("%1 periods, %2 of interest").arg(saving.periods).arg(money(saving.interest))});
+    }
+    return lines;
+}
+
+} // namespace corvale

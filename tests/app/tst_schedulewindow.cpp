@@ -1,0 +1,188 @@
+#include "app/EntryWidgets.h"
+#include "app/Main.h"
+#include "app/ScheduleChartView.h"
+#include "app/ScheduleWindow.h"
+#include "app/Startup.h"
+#include "print/PictureButton.h"
+#include "print/Preview.h"
+#include "math/Schedule.h"
+#include "spread/NumberText.h"
+#include "spread/ScheduleCsv.h"
+#include "spread/ScheduleTableModel.h"
+
+#include "RecordingDialogs.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QApplication>
+#include <QToolButton>
+
+using namespace corvale;
+using corvale::test::RecordingDialogs;
+
+// The payment schedule window over a real main window.
+class TestScheduleWindow final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dialogs = RecordingDialogs();
+        Dialogs::install(&m_dialogs);
+        m_window = std::make_unique<TfrmMain>(RegionalSettings::englishUnitedStates());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->action(TfrmMain::Command::Schedule)->trigger();
+        QVERIFY(m_window->scheduleWindow());
+        m_schedule = m_window->scheduleWindow();
+        m_schedule->firstDate()->setDate(QDate(2027, 1, 31));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        Dialogs::install(nullptr);
+    }
+
+    void opensOnceAndShowsThePanelsCentre()
+    {
+        QCOMPARE(m_window->controls().btnSchedule->defaultAction(), m_window->action(TfrmMain::Command::Schedule));
+        QVERIFY(m_schedule->isVisible());
+        QVERIFY(!m_schedule->isModal());
+        m_window->action(TfrmMain::Command::Schedule)->trigger();
+        QCOMPARE(m_window->scheduleWindow(), m_schedule);
+
+        const PanelModel &panel = m_window->panel();
+        QCOMPARE(m_schedule->summaryText("Loan"), panel.loan().text());
+        QCOMPARE(m_schedule->summaryText("Payment"), panel.payment().text());
+        const int term = static_cast<int>(panel.shownInputs().Term);
+        QCOMPARE(m_schedule->model().schedule().rows.size(), static_cast<std::size_t>(term));
+        QCOMPARE(m_schedule->model().rowCount(), term + term / 12);
+        QCOMPARE(m_schedule->model().index(0, ScheduleTableModel::Date).data().toString(), QString("2027-01-31"));
+        QVERIFY(!m_schedule->summaryText("Final payment").isEmpty());
+        QVERIFY(m_schedule->message()->isHidden());
+    }
+
+    void followsEveryRecalculation()
+    {
+        MoneyEdit *loan = m_window->controls().edtLoan;
+        QTest::mouseClick(loan, Qt::LeftButton);
+        QTest::keyClick(loan, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(loan, "200000");
+        QTest::keyClick(loan, Qt::Key_Return);
+        QCOMPARE(m_schedule->summaryText("Loan"), QString("$200,000.00"));
+        QCOMPARE(m_schedule->summaryText("Payment"), m_window->panel().payment().text());
+
+        // An unreadable field: the reason instead of rows, until it reads again.
+        QGuiApplication::clipboard()->setText("abc");
+        QTest::keyClick(loan, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(loan, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(loan, Qt::Key_Return);
+        QVERIFY(!m_schedule->message()->isHidden());
+        QCOMPARE(m_schedule->message()->text(), m_dialogs.informations.value(0));
+        QCOMPARE(m_schedule->model().rowCount(), 0);
+        QVERIFY(m_schedule->chart()->data().series.empty());
+        QTest::keyClick(loan, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(loan, "150000");
+        QTest::keyClick(loan, Qt::Key_Return);
+        QVERIFY(m_schedule->message()->isHidden());
+        QCOMPARE(m_schedule->summaryText("Loan"), QString("$150,000.00"));
+        QCOMPARE(m_schedule->chart()->data().series.at(0).points.front().value, Cents{15000000});
+        QVERIFY(m_schedule->model().rowCount() > 0);
+    }
+
+    void extras()
+    {
+        const std::size_t plain = m_schedule->model().schedule().rows.size();
+        QLineEdit *extra = m_schedule->recurringExtra();
+        extra->setText("200");
+        emit extra->editingFinished();
+        QVERIFY(m_schedule->model().schedule().rows.size() < plain);
+        QCOMPARE(m_schedule->summaryText("Total extras"),
+                 MoneyText(static_cast<double>(m_schedule->model().schedule().totals.extras) / 100,
+                           RegionalSettings::englishUnitedStates()));
+        QVERIFY(m_schedule->summaryText("Saved by the extras").contains("periods"));
+
+        QTableWidget *oneOff = m_schedule->oneOffExtras();
+        oneOff->insertRow(0);
+        oneOff->setItem(0, 0, new QTableWidgetItem("99999"));
+        oneOff->setItem(0, 1, new QTableWidgetItem("$1,000.00"));
+        QCOMPARE(m_schedule->message()->text(), QString("An extra payment is set for a period outside the term."));
+        QCOMPARE(m_schedule->model().rowCount(), 0);
+        oneOff->item(0, 0)->setText("12");
+        QVERIFY(m_schedule->message()->isHidden());
+        QCOMPARE(m_schedule->model().schedule().rows[11].extra, Cents{100000 + 20000});
+
+        extra->setText("lots");
+        emit extra->editingFinished();
+        QCOMPARE(m_schedule->message()->text(), QString("The extra each period is not an amount of money: lots"));
+    }
+
+    void foldsAYearOnDoubleClick()
+    {
+        QTableView *table = m_schedule->table();
+        const int rows = m_schedule->model().rowCount();
+        // What a double click on a payment of the first year, then on its subtotal, does.
+        emit table->doubleClicked(m_schedule->model().index(3, 0));
+        QVERIFY(m_schedule->model().isYearFolded(0));
+        QCOMPARE(m_schedule->model().rowCount(), rows - 12);
+        QVERIFY(m_schedule->model().isSubtotalRow(0));
+        emit table->doubleClicked(m_schedule->model().index(0, 0));
+        QCOMPARE(m_schedule->model().rowCount(), rows);
+    }
+
+    // The rows on screen go through the same preview as the chart, on as many pages as they take.
+    void printsThroughThePreview()
+    {
+        PrintForms forms = CreatePrintForms(*m_window);
+        QString label;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            TfrmPreview &preview = *forms.frmPreview;
+            modal = preview.isVisible() && QApplication::activeModalWidget() == &preview;
+            label = preview.controls().Label1->text();
+            preview.controls().bbClose->click();
+        });
+        m_schedule->findChild<QPushButton *>("btnPrintSchedule")->click();
+        QVERIFY(modal);
+        QVERIFY2(QRegularExpression("^Page 1 of ([6-9]|\\d\\d)$").match(label).hasMatch(), qPrintable(label));
+    }
+
+    void exportsTheCsv()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("schedule.csv");
+        m_dialogs.fileNames << name;
+        m_schedule->exportCsv();
+        QCOMPARE(m_dialogs.saveDialogs.value(0), QString("Export Payment Schedule|Payment schedule.csv|CSV files (*.csv);;All files (*)"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ScheduleInputs in = ScheduleInputsFromPanel(m_window->panel());
+        QCOMPARE(file.readAll(), ScheduleCsv(BuildSchedule(in), in.frequencyCode, {2027, 1, 31}));
+
+        // A name that is no regular file is refused and named.
+        m_dialogs.fileNames << dir.path();
+        m_schedule->exportCsv();
+        QCOMPARE(m_dialogs.errors.value(0), QString("Unable to write %1: it is a folder").arg(dir.path()));
+    }
+
+private:
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<TfrmMain> m_window;
+    TfrmSchedule *m_schedule = nullptr;
+};
+
+QTEST_MAIN(TestScheduleWindow)
+#include "tst_schedulewindow.moc"

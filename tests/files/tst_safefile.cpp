@@ -1,0 +1,215 @@
+#include "files/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace corvale;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestSafeFile final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesOverNothingOrARegularFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new name") << false;
+        QTest::newRow("old file replaced") << true;
+    }
+    void writesOverNothingOrARegularFile()
+    {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out.txt");
+        if (existing)
+            writeBytes(target, "old bytes that are longer than the new ones");
+        {
+            AtomicFile file(target);
+            file.write("new");
+            // Until the commit the old content stands.
+            QCOMPARE(readAll(target), existing ? QByteArray("old bytes that are longer than the new ones")
+                                               : QByteArray("<unreadable>"));
+            file.commit();
+        }
+        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(namesIn(dir.path()), QStringList{"out.txt"});
+    }
+
+    void linksAreReplacedOrFollowedAsAsked()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim");
+        writeBytes(victim, "victim");
+        const QString link = dir.filePath("link");
+        QVERIFY(QFile::link(victim, link));
+
+        AtomicFile replace(link, Links::Replace);
+        replace.write("mine");
+        replace.commit();
+        QCOMPARE(readAll(victim), QByteArray("victim"));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(link), QByteArray("mine"));
+
+        const QString kept = dir.filePath("kept");
+        QVERIFY(QFile::link(victim, kept));
+        AtomicFile follow(kept, Links::Follow);
+        follow.write("through");
+        follow.commit();
+        QVERIFY(QFileInfo(kept).isSymLink());
+        QCOMPARE(readAll(victim), QByteArray("through"));
+    }
+
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "it is a FIFO";
+        QTest::newRow("folder") << "folder" << "it is a folder";
+        QTest::newRow("socket") << "socket" << "it is a socket";
+        QTest::newRow("link to a FIFO, followed") << "link-to-fifo" << "it is a FIFO";
+    }
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target");
+        const QByteArray native = QFile::encodeName(target);
+        int listener = -1;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("target"));
+        } else if (kind == "socket") {
+            listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+            QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+            QVERIFY(QFile::link(dir.filePath("fifo"), target));
+        }
+        const Links links = kind == "link-to-fifo" ? Links::Follow : Links::Replace;
+        QCOMPARE(NonRegularReason(target, links), std::optional<QString>(reason));
+        try {
+            AtomicFile file(target, links);
+            QFAIL("a non-regular target was accepted");
+        } catch (const FileError &error) {
+            QCOMPARE(error.reason(), reason);
+        }
+        if (listener >= 0)
+            ::close(listener);
+        QCOMPARE(namesIn(dir.path()).size(), kind == "link-to-fifo" ? 2 : 1);
+    }
+
+    // The name may turn into something else while the bytes are written.
+    void commitChecksTheNameAgain()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("late");
+        AtomicFile file(target);
+        file.write("bytes");
+        // A FIFO, since rename() would refuse to replace a folder by itself.
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY_THROWS_EXCEPTION(FileError, file.commit());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(namesIn(dir.path()), QStringList{"late"});
+    }
+
+    void failedWritesAndCancelLeaveTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kept");
+        writeBytes(target, "old");
+        {
+            AtomicFile file(target);
+            file.write("half");
+        }
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(namesIn(dir.path()), QStringList{"kept"});
+
+        // A folder that takes no new file: root ignores permissions, so use one that is gone.
+        QVERIFY_THROWS_EXCEPTION(FileError, AtomicFile(dir.filePath("missing/file")));
+    }
+
+    void writesThroughTheDevice()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("device");
+        AtomicFile file(target, Links::Replace, 0640);
+        QCOMPARE(file.device().write("streamed"), 8);
+        file.commit();
+        QCOMPARE(readAll(target), QByteArray("streamed"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0640u & ~static_cast<unsigned>(::umask(::umask(0))));
+    }
+
+    void privateFolderIsOnlyOurs()
+    {
+        QTemporaryDir dir;
+        const QString folder = PrivateFolder(dir.path(), "mine");
+        QFileInfo info(folder);
+        QVERIFY(info.isDir());
+        QCOMPARE(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                        | QFile::WriteUser | QFile::ExeUser),
+                 QFile::Permissions());
+        QCOMPARE(PrivateFolder(dir.path(), "mine"), folder);
+
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY_THROWS_EXCEPTION(FileError, PrivateFolder(dir.path(), "mine"));
+
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        QVERIFY(QFile::setPermissions(dir.filePath("real"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("link")));
+        QVERIFY_THROWS_EXCEPTION(FileError, PrivateFolder(dir.path(), "link"));
+
+        if (::geteuid() == 0) {
+            QVERIFY(QDir(dir.path()).mkdir("theirs"));
+            QVERIFY(QFile::setPermissions(dir.filePath("theirs"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QCOMPARE(::chown(QFile::encodeName(dir.filePath("theirs")).constData(), 65534, 65534), 0);
+            try {
+                PrivateFolder(dir.path(), "theirs");
+                QFAIL("another user's folder was taken");
+            } catch (const FileError &error) {
+                QCOMPARE(error.reason(), QString("it belongs to another user"));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "tst_safefile.moc"

@@ -1,0 +1,88 @@
+// The printed payment schedule, generated as the preview and the PDF get it.
+
+#include "config/BuildSettings.h"
+#include "math/Schedule.h"
+#include "print/ScheduleReport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvale;
+
+namespace {
+
+ScheduleSnapshot workedCase()
+{
+    ScheduleSnapshot snapshot;
+    snapshot.inputs.loan = 10000000;
+    snapshot.inputs.payment = 63981;
+    snapshot.inputs.quotedRate = 6;
+    snapshot.inputs.term = 300;
+    snapshot.inputs.recurringExtra = 10000;
+    snapshot.inputs.recurringFrom = 13;
+    snapshot.schedule = BuildSchedule(snapshot.inputs);
+    snapshot.firstPayment = {2027, 1, 31};
+    return snapshot;
+}
+
+} // namespace
+
+class TestScheduleReport final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyRowOnPagesWithHeaderAndNumbers()
+    {
+        const ScheduleSnapshot snapshot = workedCase();
+        ScheduleReport report;
+        report.Rep.dateTimeText = [] { return QStringLiteral("12/17/2026 9:00:00 AM"); };
+        const report::PageStore pages = report.generate(snapshot, QSizeF(816, 1056));
+        const int count = static_cast<int>(pages.size());
+        QVERIFY(count > 3);
+        const int rows = static_cast<int>(snapshot.schedule.rows.size());
+        QStringList all;
+        for (int k = 0; k < count; ++k) {
+            const QStringList texts = pages[static_cast<std::size_t>(k)].texts();
+            QVERIFY(texts.contains("Cumulative interest"));
+            QVERIFY(texts.contains(QStringLiteral("Page %1 of %2").arg(k + 1).arg(count)));
+            QVERIFY(texts.contains(QLatin1String(build::TitleAndVersion)));
+            all += texts;
+        }
+        const QStringList first = pages.front().texts();
+        QVERIFY(first.contains("Payment Schedule"));
+        QVERIFY(first.contains("Final payment:"));
+        QVERIFY(first.contains("Saved by the extras:"));
+        // Every payment number once, in order, and each year's subtotal.
+        int next = 1;
+        for (const QString &text : all) {
+            if (text == QString::number(next))
+                ++next;
+        }
+        QCOMPARE(next, rows + 1);
+        QVERIFY(all.contains(QStringLiteral("Year %1").arg((rows + 11) / 12)));
+        const QStringList last = pages.back().texts();
+        QVERIFY(last.contains("Total interest:"));
+        QVERIFY(last.contains("Balance"));
+        QVERIFY(last.contains("Loan repaid"));
+    }
+
+    void asPdf()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("schedule.pdf");
+        WriteSchedulePdf(workedCase(), file);
+        QProcess text;
+        text.start("pdftotext", {"-layout", file, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains("Payment Schedule"), qPrintable(out.left(400)));
+        QVERIFY(out.contains(QRegularExpression("Page 1 of \\d+")));
+        QVERIFY(out.contains("$639.81"));
+        QVERIFY_THROWS_EXCEPTION(report::PrintError, WriteSchedulePdf(workedCase(), dir.path()));
+    }
+};
+
+QTEST_MAIN(TestScheduleReport)
+#include "tst_schedulereport.moc"

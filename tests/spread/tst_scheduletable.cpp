@@ -1,0 +1,155 @@
+#include "math/Schedule.h"
+#include "spread/ScheduleChart.h"
+#include "spread/ScheduleTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QLocale>
+#include <QTest>
+
+using namespace corvale;
+
+namespace {
+
+// 100,000 at 6 % compounded twice a year, monthly, first payment 2027-01-31.
+Schedule workedCase(int term)
+{
+    ScheduleInputs in;
+    in.loan = 10000000;
+    in.payment = 63981;
+    in.quotedRate = 6;
+    in.term = term;
+    return BuildSchedule(in);
+}
+
+QStringList rowTexts(const QAbstractItemModel &model, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < model.columnCount(); ++column)
+        texts << model.index(row, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+class TestScheduleTable final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paymentsAndYearSubtotals()
+    {
+        ScheduleTableModel model(RegionalSettings::englishUnitedStates());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const Schedule s = workedCase(300);
+        model.setSchedule(s, 6, {2027, 1, 31});
+        QCOMPARE(model.rowCount(), 300 + 25);
+        QCOMPARE(model.headerData(ScheduleTableModel::CumulativeInterest, Qt::Horizontal).toString(),
+                 QString("Cumulative interest"));
+        QCOMPARE(rowTexts(model, 0), (QStringList{"1", "2027-01-31", "$639.81", "$493.86", "$145.95", "$0.00",
+                                                  "$99,854.05", "$493.86"}));
+        QVERIFY(!model.isSubtotalRow(11));
+        QVERIFY(model.isSubtotalRow(12));
+        QVERIFY(model.index(12, 0).data(ScheduleTableModel::SubtotalRole).toBool());
+        Cents interest = 0;
+        for (int k = 0; k < 12; ++k)
+            interest += s.rows[static_cast<std::size_t>(k)].interest;
+        const QStringList year1 = rowTexts(model, 12);
+        QCOMPARE(year1[0], QString("Year 1"));
+        QCOMPARE(year1[1], QString("2027-12-31"));
+        QCOMPARE(year1[2], QString("$7,677.72"));
+        QCOMPARE(year1[3], QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(static_cast<double>(interest) / 100, "$", 2));
+        QCOMPARE(year1[6], rowTexts(model, 11)[6]);
+        QCOMPARE(model.yearOfRow(11), 0);
+        QCOMPARE(model.yearOfRow(12), 0);
+        QCOMPARE(model.yearOfRow(13), 1);
+        QCOMPARE(model.index(12, 0).data(Qt::ToolTipRole).toString(), QString("Year 1: payments 1 to 12"));
+        const QStringList last = rowTexts(model, model.rowCount() - 1);
+        QCOMPARE(last[0], QString("Year 25"));
+        QCOMPARE(last[6], QString("$0.00"));
+    }
+
+    void foldingYears()
+    {
+        ScheduleTableModel model(RegionalSettings::englishUnitedStates());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSchedule(workedCase(30), 6, {2027, 1, 31});
+        QCOMPARE(model.yearCount(), 3);
+        QCOMPARE(model.rowCount(), 30 + 3);
+        // The last year is the six payments left.
+        QCOMPARE(model.index(model.rowCount() - 1, 0).data(Qt::ToolTipRole).toString(),
+                 QString("Year 3: payments 25 to 30"));
+
+        model.setYearFolded(1, true);
+        QVERIFY(model.isYearFolded(1));
+        QCOMPARE(model.rowCount(), 12 + 1 + 1 + 6 + 1);
+        QCOMPARE(model.index(13, 0).data().toString(), QString("Year 2"));
+        QCOMPARE(model.index(14, 0).data().toString(), QString("25"));
+        QCOMPARE(model.yearOfRow(14), 2);
+
+        model.setAllYearsFolded(true);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.yearOfRow(2), 2);
+        model.setAllYearsFolded(false);
+        QCOMPARE(model.rowCount(), 33);
+        model.setYearFolded(7, true);
+        QCOMPARE(model.rowCount(), 33);
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void regionalMoneyAndNoDates()
+    {
+        ScheduleTableModel model(RegionalSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
+        model.setSchedule(workedCase(300), 2, {2027, 1, 31});
+        // Daily 360 has no calendar step: a year is 360 payments, and the date column stays empty.
+        QCOMPARE(model.yearCount(), 1);
+        QCOMPARE(model.index(0, ScheduleTableModel::Date).data().toString(), QString());
+        QCOMPARE(model.index(0, ScheduleTableModel::Balance).data().toString(), QString("99.854,05 €"));
+    }
+
+    void chartSeries()
+    {
+        const Schedule s = workedCase(300);
+        for (const int most : {400, 50}) {
+            const ScheduleChartData chart = ChartOfSchedule(s, 10000000, most);
+            QCOMPARE(chart.series.size(), std::size_t{3});
+            QCOMPARE(chart.lastPeriod, 300);
+            for (const ChartSeries &series : chart.series) {
+                QVERIFY(series.points.size() <= static_cast<std::size_t>(most));
+                QCOMPARE(series.points.front().period, 0);
+                QCOMPARE(series.points.back().period, 300);
+            }
+            QCOMPARE(chart.series[0].points.front().value, Cents{10000000});
+            QCOMPARE(chart.series[0].points.back().value, Cents{0});
+            QCOMPARE(chart.series[1].points.back().value, s.totals.interest);
+            QCOMPARE(chart.series[2].points.back().value, Cents{10000000});
+            QCOMPARE(chart.top, std::max<Cents>(10000000, s.totals.interest));
+        }
+        QCOMPARE(ChartOfSchedule(s, 10000000, 400).series[0].points.size(), std::size_t{301});
+    }
+
+    void moneyAxisTicks_data()
+    {
+        QTest::addColumn<Cents>("top");
+        QTest::addColumn<Cents>("step");
+        QTest::addColumn<Cents>("last");
+        QTest::newRow("a loan") << Cents{12345678} << Cents{2000000} << Cents{14000000};
+        QTest::newRow("round top") << Cents{10000000} << Cents{2000000} << Cents{10000000};
+        QTest::newRow("one cent") << Cents{1} << Cents{1} << Cents{1};
+        QTest::newRow("under a dollar") << Cents{99} << Cents{20} << Cents{100};
+    }
+    void moneyAxisTicks()
+    {
+        QFETCH(Cents, top);
+        QFETCH(Cents, step);
+        QFETCH(Cents, last);
+        const std::vector<Cents> ticks = MoneyAxisTicks(top);
+        QCOMPARE(ticks.front(), Cents{0});
+        QCOMPARE(ticks[1] - ticks[0], step);
+        QCOMPARE(ticks.back(), last);
+        QVERIFY(ticks.size() <= 9);
+        QCOMPARE(MoneyAxisTicks(0), std::vector<Cents>{0});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduleTable)
+#include "tst_scheduletable.moc"

@@ -1,0 +1,252 @@
+#include "ScheduleCommand.h"
+
+#include "CaseFile.h"
+
+#include "math/LoanMath.h"
+#include "math/Schedule.h"
+#include "spread/PanelTables.h"
+#include "spread/ScheduleCsv.h"
+
+#include "print/ScheduleReport.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace corvale {
+
+namespace {
+
+// Longest term taken: 100 years of daily payments.
+constexpr int MaximumTerm = 36500;
+
+void printError(const QString &text)
+{
+    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
+}
+
+QString shown(const QString &text)
+{
+    return QString::fromStdString(solve::Shown(text.toStdString()));
+}
+
+std::optional<double> number(const QString &name, const QString &text)
+{
+    std::string reason;
+    const std::optional<double> value = solve::ParseNumber(text.trimmed().toStdString(), reason);
+    if (!value)
+        printError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
+                       .arg(name, shown(text), QString::fromStdString(reason)));
+    return value;
+}
+
+// Money as shown: rounded to cents, half away from zero.
+std::optional<Cents> money(const QString &name, const QString &text, bool mayBeZero)
+{
+    const std::optional<double> value = number(name, text);
+    if (!value)
+        return std::nullopt;
+    if (std::fabs(*value) > 1e15 || *value < 0 || (!mayBeZero && *value == 0)) {
+        printError(QStringLiteral("--%1 needs an amount %2 0, not '%3'").arg(name, mayBeZero ? "of at least" : "above", shown(text)));
+        return std::nullopt;
+    }
+    return RoundToCents(static_cast<long double>(*value) * 100);
+}
+
+std::optional<int> period(const QString &name, const QString &text, int term)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > term) {
+        printError(QStringLiteral("--%1 needs a period from 1 to %2, not '%3'").arg(name).arg(term).arg(shown(text)));
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Parsed {
+    ScheduleInputs inputs;
+    CivilDate first;
+    QString pdf;
+};
+
+std::optional<Parsed> parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const auto valued = [](const char *name, const char *description) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QStringLiteral("value"));
+    };
+    parser.addOptions({
+        QCommandLineOption(QStringLiteral("schedule"), QStringLiteral("Print the payment schedule as CSV.")),
+        valued("loan", "loan amount"),
+        valued("rate", "quoted annual rate in percent"),
+        valued("term", "term in payment periods"),
+        valued("payment", "payment per period"),
+        valued("frequency", "payment frequency"),
+        valued("first-date", "date of the first payment, YYYY-MM-DD"),
+        valued("extra", "recurring extra AMOUNT[@FROM]"),
+        valued("lump", "one-off extra PERIOD:AMOUNT"),
+        valued("schedule-pdf", "write the printed schedule to this PDF file"),
+    });
+    if (!parser.parse(arguments)) {
+        printError(parser.errorText());
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected argument '%1'").arg(shown(parser.positionalArguments().first())));
+        return std::nullopt;
+    }
+    const auto value = [&parser](const char *name) { return parser.value(QString::fromLatin1(name)); };
+    const auto isSet = [&parser](const char *name) { return parser.isSet(QString::fromLatin1(name)); };
+
+    Parsed parsed;
+    ScheduleInputs &in = parsed.inputs;
+    in.frequencyCode = DefaultInputs.Frequency;
+    if (isSet("frequency")) {
+        const auto code = FrequencyCodeFromLabel(value("frequency").toStdString());
+        if (!code) {
+            printError(QStringLiteral("unknown frequency '%1'").arg(shown(value("frequency"))));
+            return std::nullopt;
+        }
+        in.frequencyCode = *code;
+    }
+    const auto loan = isSet("loan") ? money(QStringLiteral("loan"), value("loan"), false)
+                                    : RoundToCents(static_cast<long double>(DefaultInputs.Loan) * 100);
+    const auto rate = isSet("rate") ? number(QStringLiteral("rate"), value("rate")) : DefaultInputs.Interest;
+    if (!loan || !rate)
+        return std::nullopt;
+    in.loan = *loan;
+    in.quotedRate = *rate;
+    in.term = static_cast<int>(DefaultInputs.Term);
+    if (isSet("term")) {
+        bool ok = false;
+        in.term = value("term").trimmed().toInt(&ok);
+        if (!ok || in.term < 1 || in.term > MaximumTerm) {
+            printError(QStringLiteral("--term needs a whole number of periods from 1 to %1, not '%2'")
+                           .arg(MaximumTerm)
+                           .arg(shown(value("term"))));
+            return std::nullopt;
+        }
+    }
+    if (isSet("payment")) {
+        const auto payment = money(QStringLiteral("payment"), value("payment"), false);
+        if (!payment)
+            return std::nullopt;
+        in.payment = *payment;
+    } else {
+        try {
+            const double exact = CalcPayment(in.term, PeriodsPerYear(in.frequencyCode),
+                                             static_cast<double>(in.loan) / 100, in.quotedRate);
+            in.payment = RoundToCents(static_cast<long double>(exact) * 100);
+        } catch (const ArithmeticError &error) {
+            printError(QStringLiteral("no payment can be solved for these inputs: %1").arg(QString::fromUtf8(error.what())));
+            return std::nullopt;
+        }
+    }
+
+    const QDate today = QDate::currentDate();
+    parsed.first = DefaultFirstPaymentDate(in.frequencyCode, {today.year(), today.month(), today.day()});
+    if (isSet("first-date")) {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        const QDate date = QDate::fromString(value("first-date"), Qt::ISODate);
+        if (!iso.match(value("first-date")).hasMatch() || !date.isValid()) {
+            printError(QStringLiteral("--first-date needs a date YYYY-MM-DD, not '%1'").arg(shown(value("first-date"))));
+            return std::nullopt;
+        }
+        parsed.first = {date.year(), date.month(), date.day()};
+    }
+    if (isSet("extra")) {
+        const QString text = value("extra");
+        const qsizetype at = text.indexOf(u'@');
+        const auto amount = money(QStringLiteral("extra"), at < 0 ? text : text.left(at), true);
+        const auto from = at < 0 ? std::optional<int>(1) : period(QStringLiteral("extra"), text.mid(at + 1), in.term);
+        if (!amount || !from)
+            return std::nullopt;
+        in.recurringExtra = *amount;
+        in.recurringFrom = *from;
+    }
+    if (isSet("schedule-pdf")) {
+        parsed.pdf = value("schedule-pdf");
+        if (parsed.pdf.isEmpty()) {
+            printError(QStringLiteral("--schedule-pdf needs a file name"));
+            return std::nullopt;
+        }
+    }
+    for (const QString &lump : parser.values(QStringLiteral("lump"))) {
+        const qsizetype colon = lump.indexOf(u':');
+        if (colon < 0) {
+            printError(QStringLiteral("--lump needs PERIOD:AMOUNT, not '%1'").arg(shown(lump)));
+            return std::nullopt;
+        }
+        const auto at = period(QStringLiteral("lump"), lump.left(colon), in.term);
+        const auto amount = money(QStringLiteral("lump"), lump.mid(colon + 1), true);
+        if (!at || !amount)
+            return std::nullopt;
+        in.oneOffExtras.push_back({*at, *amount});
+    }
+    return parsed;
+}
+
+} // namespace
+
+bool WantsSchedule(int argc, char *argv[])
+{
+    for (int k = 1; k < argc; ++k) {
+        const QByteArrayView arg(argv[k]);
+        if (arg == "--schedule" || arg.startsWith("--schedule-pdf"))
+            return true;
+    }
+    return false;
+}
+
+int RunScheduleCommand(int argc, char *argv[])
+{
+    bool pdf = false;
+    for (int k = 1; k < argc; ++k)
+        pdf = pdf || QByteArrayView(argv[k]).startsWith("--schedule-pdf");
+    // The report is drawn for a file, never for a screen; only it needs fonts.
+    std::unique_ptr<QCoreApplication> app;
+    if (pdf) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const std::optional<Parsed> parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return 2;
+    Schedule schedule;
+    try {
+        schedule = BuildSchedule(parsed->inputs);
+    } catch (const ScheduleError &error) {
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+    if (!parsed->pdf.isEmpty()) {
+        try {
+            WriteSchedulePdf({parsed->inputs, schedule, parsed->first, RegionalSettings::englishUnitedStates()}, parsed->pdf);
+        } catch (const std::exception &failure) {
+            printError(QString::fromUtf8(failure.what()));
+            return 1;
+        }
+        return 0;
+    }
+    const QByteArray bytes = ScheduleCsv(schedule, parsed->inputs.frequencyCode, parsed->first);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("cannot write the schedule: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace corvale
