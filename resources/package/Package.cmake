@@ -15,8 +15,9 @@ whatever the payment frequency.
 
 A table of 11 by 7 figures shows how the result changes when two of the inputs
 step up and down around your own, by increments you choose. The table prints
-as a one-page chart, to paper or to PDF. The command corvale-solve runs the
-same mathematics from scripts.")
+as a one-page chart, to paper or to PDF. The payment schedule lists every
+payment of the loan, with extra payments if you make any, and prints too.
+The command corvale-solve runs the same mathematics from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
