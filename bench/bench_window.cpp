@@ -6,6 +6,8 @@
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/PanelControls.h"
+#include "app/ScheduleWindow.h"
+#include "spread/ScheduleTableModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +65,30 @@ void RecalculateSpreadAndPaintInMode(benchmark::State &state)
 }
 
 BENCHMARK(RecalculateSpreadAndPaintInMode)->ArgName("mode")->DenseRange(0, 3);
+
+// The schedule window from nothing to painted, with daily payments over 27
+// years (9,855 rows), as the command opens it.
+void OpenScheduleWindow(benchmark::State &state)
+{
+    corvale::TfrmMain &window = windowInMode(state);
+    corvale::PanelModel &panel = window.panel();
+    panel.setFrequencyText(QStringLiteral("Daily 365"));
+    panel.term().setValue(365 * 27);
+    window.RecalculateSpread(&window);
+    for (auto _ : state) {
+        corvale::TfrmSchedule schedule(panel);
+        schedule.followPanel();
+        schedule.show();
+        schedule.repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(schedule.model().rowCount());
+    }
+    panel.setFrequencyText(QStringLiteral("Monthly 12"));
+    panel.term().setValue(300);
+    window.RecalculateSpread(&window);
+}
+
+BENCHMARK(OpenScheduleWindow)->Arg(0)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

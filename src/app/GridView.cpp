@@ -117,9 +117,26 @@ void GridView::paintCells(QPaintEvent *event)
             painter.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
             painter.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
             painter.setPen(cellTextColour(column, row));
-            painter.drawText(cell, Qt::AlignCenter, m_grid.cell(column, row));
+            const FittedText fitted = fittedText(column, row);
+            painter.setFont(fitted.font);
+            painter.drawText(cell, Qt::AlignCenter, fitted.text);
         }
     }
+}
+
+FittedText GridView::fittedText(int column, int row) const
+{
+    return FitText(m_grid.cell(column, row), font(), cellRect(column, row).width() - 2 * TextMargin);
+}
+
+QString GridView::toolTipAt(const QPoint &position) const
+{
+    const QString hint = shortHint(hintOf(this));
+    const QPoint cell = cellAt(position);
+    if (cell.x() < 0 || !fittedText(cell.x(), cell.y()).elided)
+        return hint;
+    const QString full = m_grid.cell(cell.x(), cell.y()).trimmed();
+    return hint.isEmpty() ? full : full + u'\n' + hint;
 }
 
 void GridView::mousePressEvent(QMouseEvent *event)
@@ -141,6 +158,8 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
         // The pause runs from entering the grid, not from the last move.
         if (!QToolTip::isVisible() && !m_toolTipTimer.isActive())
             m_toolTipTimer.start();
+        else if (QToolTip::isVisible() && QToolTip::text() != toolTipAt(m_lastMouse))
+            showToolTip();
     });
 }
 
@@ -177,9 +196,9 @@ void GridView::keyPressEvent(QKeyEvent *event)
 
 void GridView::showToolTip()
 {
-    const QString hint = shortHint(hintOf(this));
-    if (!hint.isEmpty())
-        QToolTip::showText(mapToGlobal(m_lastMouse), hint, this);
+    const QString tip = toolTipAt(m_lastMouse);
+    if (!tip.isEmpty())
+        QToolTip::showText(mapToGlobal(m_lastMouse), tip, this);
 }
 
 } // namespace corvale

@@ -2,7 +2,10 @@
 // grdLS: draws the spread grid model; the user reads it and cannot change it.
 // Clicks and mouse moves are reported to the window, which restores the
 // highlight and sets the hint. The grid's hint is also shown as a tool tip
-// after a short pause.
+// after a short pause. A figure too wide for its cell is drawn smaller, or
+// elided with its full text in the tool tip.
+
+#include "ui/FitText.h"
 
 #include <QColor>
 #include <QFrame>
@@ -21,6 +24,8 @@ public:
     static constexpr int LineWidth = 1;
     // The program's hint pause: only the grid shows its hint as a tooltip.
     static constexpr int ToolTipDelayMs = 400;
+    // Kept free on each side of a cell's text.
+    static constexpr int TextMargin = 2;
 
     GridView(const SpreadGrid &grid, QWidget *parent);
 
@@ -33,6 +38,11 @@ public:
     QPoint cellAt(const QPoint &position) const;
     QColor cellBackground(int column, int row) const;
     QColor cellTextColour(int column, int row) const;
+    // A cell's text as drawn: in the grid's font, smaller, or elided.
+    FittedText fittedText(int column, int row) const;
+    // The tool tip over a point: the grid's hint, after the full text of an
+    // elided cell.
+    QString toolTipAt(const QPoint &position) const;
     // Milliseconds until the hint shows as a tool tip; -1 when it is not due.
     int toolTipDueInMs() const { return m_toolTipTimer.isActive() ? m_toolTipTimer.remainingTime() : -1; }
 

@@ -4,6 +4,7 @@
 #include "help/HelpIndex.h"
 #include "ui/Failures.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,12 +12,15 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvale {
 
@@ -28,6 +32,9 @@ namespace {
 
 constexpr auto PageRoot = "qrc:/help/";
 constexpr int FileRole = Qt::UserRole;
+// What a window manager's frame may add on each side, and with the title bar on top.
+constexpr int FrameAllowance = 8;
+constexpr int TitleAllowance = 32;
 
 const help::HelpIndex &helpIndex()
 {
@@ -74,7 +81,7 @@ void THelpWindow::createWidgets()
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Corvale Help"));
     setWindowIcon(programIcon());
-    resize(760, 540);
+    resize(DefaultWidth, DefaultHeight);
 
     m_back = navigationButton(QStringLiteral("Back"), QKeySequence::Back, this);
     m_forward = navigationButton(QStringLiteral("Forward"), QKeySequence::Forward, this);
@@ -160,7 +167,6 @@ void THelpWindow::createConnections()
 
 void THelpWindow::pageShown(const QUrl &url)
 {
-    setWindowTitle(QStringLiteral("Corvale Help - ") + m_browser->documentTitle());
     // The contents follow the page, however it was reached.
     for (int row = 0; row < m_contents->count(); ++row) {
         if (m_contents->item(row)->data(FileRole).toString() == url.fileName()) {
@@ -198,8 +204,38 @@ void THelpWindow::search(const QString &query)
     showPage(hits.first().file);
 }
 
+void THelpWindow::placeBeside(const QWidget *anchor)
+{
+    const QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Room for the frame that the window manager adds around the client area.
+    const QMargins frame(FrameAllowance, TitleAllowance, FrameAllowance, FrameAllowance);
+    const QRect area = screen->availableGeometry().marginsRemoved(frame);
+    const QSize size = QSize(DefaultWidth, DefaultHeight).boundedTo(area.size());
+    QRect place(QPoint(), size);
+    if (anchor) {
+        const QRect main = anchor->frameGeometry();
+        if (main.right() + 1 + frame.left() + size.width() <= area.right() + 1)
+            place.moveTopLeft(QPoint(main.right() + 1 + frame.left(), main.top() + frame.top()));
+        else if (main.left() - frame.right() - size.width() >= area.left())
+            place.moveTopLeft(QPoint(main.left() - frame.right() - size.width(), main.top() + frame.top()));
+        else
+            place.moveCenter(main.center());
+    } else {
+        place.moveCenter(area.center());
+    }
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - size.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - size.height()));
+    setGeometry(place);
+}
+
 void THelpWindow::bringForward()
 {
+    if (!m_placed) {
+        m_placed = true;
+        placeBeside(QApplication::activeWindow());
+    }
     if (isMinimized())
         showNormal();
     else

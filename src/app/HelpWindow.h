@@ -2,8 +2,9 @@
 // The help viewer: our own HTML pages from the program's resources in a
 // QTextBrowser, a contents list, a full-text search over the word index that
 // the build made (help/HelpIndex.h) and the page on using help. One window
-// serves the whole program; the help commands create it on first use, and
-// HelpQuit() closes it when the program closes.
+// serves the whole program; the help commands create it on first use, beside
+// the window they were called from, and HelpQuit() closes it when the program
+// closes. Its title stays "Corvale Help" whatever page it shows.
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class THelpWindow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(THelpWindow)
 public:
+    static constexpr int DefaultWidth = 760;
+    static constexpr int DefaultHeight = 540;
     static const QString ContentsPage;
     static const QString HowToUseHelpPage;
 
@@ -33,6 +36,9 @@ public:
     void search(const QString &query);
     // Shows one page by its file name, such as "rates.html".
     void showPage(const QString &file);
+    // Puts the window, whole, on the screen of anchor: beside it where there
+    // is room, else over it; smaller when the screen is.
+    void placeBeside(const QWidget *anchor);
 
     QTextBrowser *browser() const { return m_browser; }
     QLineEdit *searchField() const { return m_searchField; }
@@ -56,6 +62,7 @@ private:
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;
     QToolButton *m_home = nullptr;
+    bool m_placed = false;
 };
 
 // The help engine's commands, on the program's one help window.

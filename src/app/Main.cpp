@@ -622,16 +622,18 @@ void TfrmMain::AppOnException(const std::exception &failure)
         }
     } else if (dynamic_cast<const ConversionError *>(&failure)) {
         returnToUnreadableField();
+    } else if (dynamic_cast<const report::PrintError *>(&failure)) {
+        // The grid is as good as before: printing again, elsewhere, must stay possible.
+        return;
     }
     m_panel.DisallowPrinting();
 }
 
 void TfrmMain::reportFailure(const std::exception &failure)
 {
-    QString text = RecalculationFailureText(failure);
     // A printer or file that fails has a reason the user can act on.
-    if (dynamic_cast<const report::PrintError *>(&failure))
-        text += QLatin1String("\r\r") + QString::fromUtf8(failure.what());
+    const QString text = dynamic_cast<const report::PrintError *>(&failure) ? QString::fromUtf8(failure.what())
+                                                                              : RecalculationFailureText(failure);
     Dialogs::current().information(this, MessageLines(text));
 }
 

@@ -13,6 +13,7 @@
 
 #include "spread/PanelModel.h"
 #include "spread/RegionalSettings.h"
+#include "spread/ScheduleExtras.h"
 #include "ui/Failures.h"
 
 #include <QMainWindow>
@@ -131,6 +132,10 @@ public:
     // The schedule window's rows through the print preview.
     void PrintSchedule();
     TfrmSchedule *scheduleWindow() const { return m_schedule; }
+    // The schedule window's first date and extras: kept here until it opens,
+    // taken from it once it has.
+    ScheduleExtras scheduleExtras() const;
+    void setScheduleExtras(const ScheduleExtras &extras);
     QMenu *popupMenu() const { return m_popup; }
 
     struct Controls {
@@ -229,6 +234,7 @@ private:
     TfrmPreview *m_preview = nullptr;
     TfrmSchedule *m_schedule = nullptr;
     std::unique_ptr<ScheduleReport> m_scheduleReport;
+    ScheduleExtras m_scheduleExtras;
 };
 
 } // namespace corvale

@@ -164,13 +164,25 @@ void TfrmMain::PrintSchedule()
     m_scheduleReport->preview(m_schedule->snapshot(), m_schedule);
 }
 
+ScheduleExtras TfrmMain::scheduleExtras() const
+{
+    return m_schedule ? m_schedule->extras() : m_scheduleExtras;
+}
+
+void TfrmMain::setScheduleExtras(const ScheduleExtras &extras)
+{
+    m_scheduleExtras = extras;
+    if (m_schedule)
+        m_schedule->setExtras(extras);
+}
+
 void TfrmMain::ShowSchedule()
 {
     if (!m_schedule) {
         m_schedule = new TfrmSchedule(m_panel, this);
         connect(&m_panel, &PanelModel::recalculated, m_schedule, guard([this] { m_schedule->followPanel(); }));
         connect(m_schedule, &TfrmSchedule::printRequested, this, guard([this] { PrintSchedule(); }));
-        m_schedule->followPanel();
+        m_schedule->setExtras(m_scheduleExtras);
     }
     m_schedule->show();
     m_schedule->raise();

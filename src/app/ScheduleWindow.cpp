@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -145,7 +146,9 @@ void TfrmSchedule::createWidgets()
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setItemDelegate(new SubtotalDelegate(m_table));
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths from a few rows, not from all: measuring ten thousand rows would
+    // cost more than building them.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setAccessibleName(QStringLiteral("Payment schedule"));
     m_chart = new ScheduleChartView(m_regional, this);
     m_chart->setObjectName(QStringLiteral("chtSchedule"));
@@ -213,6 +216,18 @@ bool TfrmSchedule::readExtras(ScheduleInputs &inputs)
         inputs.recurringExtra = RoundToCents(static_cast<long double>(*amount) * 100);
         inputs.recurringFrom = m_recurringFrom->value();
     }
+    QString problem;
+    inputs.oneOffExtras = oneOffRows(&problem);
+    if (!problem.isEmpty()) {
+        showFailure(problem);
+        return false;
+    }
+    return true;
+}
+
+std::vector<OneOffExtra> TfrmSchedule::oneOffRows(QString *problem) const
+{
+    std::vector<OneOffExtra> rows;
     for (int row = 0; row < m_oneOff->rowCount(); ++row) {
         const QTableWidgetItem *period = m_oneOff->item(row, 0);
         const QTableWidgetItem *amount = m_oneOff->item(row, 1);
@@ -222,12 +237,46 @@ bool TfrmSchedule::readExtras(ScheduleInputs &inputs)
         const int at = period->text().trimmed().toInt(&ok);
         const std::optional<double> value = ReadNumberText(amount->text(), m_regional, true);
         if (!ok || !value || *value < 0) {
-            showFailure(QStringLiteral("One-off extra %1 needs a period and an amount of money.").arg(row + 1));
-            return false;
+            if (problem && problem->isEmpty())
+                *problem = QStringLiteral("One-off extra %1 needs a period and an amount of money.").arg(row + 1);
+            continue;
         }
-        inputs.oneOffExtras.push_back({at, RoundToCents(static_cast<long double>(*value) * 100)});
+        rows.push_back({at, RoundToCents(static_cast<long double>(*value) * 100)});
     }
-    return true;
+    return rows;
+}
+
+ScheduleExtras TfrmSchedule::extras() const
+{
+    ScheduleExtras extras;
+    extras.firstPayment = civil(m_firstDate->date());
+    const std::optional<double> recurring = ReadNumberText(m_recurringExtra->text(), m_regional, true);
+    if (recurring && *recurring > 0)
+        extras.recurring = RoundToCents(static_cast<long double>(*recurring) * 100);
+    extras.recurringFrom = m_recurringFrom->value();
+    extras.oneOff = oneOffRows(nullptr);
+    return extras;
+}
+
+void TfrmSchedule::setExtras(const ScheduleExtras &extras)
+{
+    const QSignalBlocker dateQuiet(m_firstDate);
+    const QSignalBlocker fromQuiet(m_recurringFrom);
+    const QSignalBlocker tableQuiet(m_oneOff);
+    if (extras.firstPayment)
+        m_firstDate->setDate(qdate(*extras.firstPayment));
+    const auto money = [this](Cents amount) { return MoneyText(static_cast<double>(amount) / 100.0, m_regional); };
+    m_recurringExtra->setText(extras.recurring > 0 ? money(extras.recurring) : QString());
+    m_recurringFrom->setMaximum(std::max(m_recurringFrom->maximum(), extras.recurringFrom));
+    m_recurringFrom->setValue(extras.recurringFrom);
+    m_oneOff->setRowCount(0);
+    for (const OneOffExtra &extra : extras.oneOff) {
+        const int row = m_oneOff->rowCount();
+        m_oneOff->insertRow(row);
+        m_oneOff->setItem(row, 0, new QTableWidgetItem(QString::number(extra.period)));
+        m_oneOff->setItem(row, 1, new QTableWidgetItem(money(extra.amount)));
+    }
+    rebuild();
 }
 
 void TfrmSchedule::rebuild()
@@ -244,6 +293,7 @@ void TfrmSchedule::rebuild()
         showSummary(inputs, &schedule);
         m_chart->setData(ChartOfSchedule(schedule, inputs.loan));
         m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
+        fitColumns();
         m_hasSchedule = true;
         m_export->setEnabled(true);
         m_print->setEnabled(true);
@@ -278,6 +328,28 @@ QString TfrmSchedule::summaryText(const QString &caption) const
 {
     const auto *label = findChild<QLabel *>(QStringLiteral("summary ") + caption);
     return label ? label->text() : QString();
+}
+
+// The widest texts are in the first rows (balance), the last rows (cumulative
+// interest, final payment) and the subtotals, which the last row is one of.
+void TfrmSchedule::fitColumns()
+{
+    const QFontMetrics plain = m_table->fontMetrics();
+    QFont boldFont = m_table->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int rows = m_model->rowCount();
+    for (int column = 0; column < ScheduleTableModel::ColumnCount; ++column) {
+        int width = m_table->horizontalHeader()->fontMetrics().horizontalAdvance(
+            m_model->headerData(column, Qt::Horizontal).toString());
+        for (const int row : {0, 1, rows - 2, rows - 1}) {
+            if (row < 0 || row >= rows)
+                continue;
+            const QString text = m_model->index(row, column).data().toString();
+            width = std::max(width, (m_model->isSubtotalRow(row) ? bold : plain).horizontalAdvance(text));
+        }
+        m_table->setColumnWidth(column, width + 18);
+    }
 }
 
 void TfrmSchedule::toggleYear(int row)

@@ -6,6 +6,7 @@
 
 #include "math/Schedule.h"
 #include "print/ScheduleReport.h"
+#include "spread/ScheduleExtras.h"
 #include "spread/RegionalSettings.h"
 
 #include <QWidget>
@@ -49,6 +50,10 @@ public:
     QString summaryText(const QString &caption) const;
 
     void exportCsv();
+    // The first date and the extras as the fields hold them (what reads of
+    // them), for keeping between runs; and putting them back.
+    ScheduleExtras extras() const;
+    void setExtras(const ScheduleExtras &extras);
     // What the printed report shows: the rows on screen, with their inputs.
     ScheduleSnapshot snapshot() const;
 
@@ -61,8 +66,11 @@ private:
     void rebuild();
     // The extras as typed; nothing, with the reason shown, when one cannot be read.
     bool readExtras(ScheduleInputs &inputs);
+    // The one-off rows that read; the reason of the first that does not.
+    std::vector<OneOffExtra> oneOffRows(QString *problem) const;
     void showSummary(const ScheduleInputs &inputs, const Schedule *schedule);
     void toggleYear(int row);
+    void fitColumns();
 
     const PanelModel &m_panel;
     RegionalSettings m_regional;

@@ -28,6 +28,7 @@ public:
 struct OneOffExtra {
     int period = 1;
     Cents amount = 0;
+    friend bool operator==(const OneOffExtra &, const OneOffExtra &) = default;
 };
 
 struct ScheduleInputs {

@@ -1,5 +1,6 @@
 #include "print/PageView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -69,7 +70,17 @@ void PageView::zoomToWidth()
     const QSizeF page = pageSize();
     if (page.isEmpty())
         return;
-    setZoom(static_cast<int>(std::lround(maximumViewportSize().width() / page.width() * 98)));
+    // The widest whole percent whose page, with its grey border, leaves no
+    // horizontal scrolling, beside the vertical scroll bar when the page
+    // turns out taller than the view.
+    const QSize view = maximumViewportSize();
+    const auto widest = [&page](int width) {
+        return std::max(1, static_cast<int>(std::floor((width - 2 * Gap) * 100.0 / page.width())));
+    };
+    int percent = widest(view.width());
+    if (std::ceil(page.height() * percent / 100.0) + 2 * Gap > view.height())
+        percent = widest(view.width() - verticalScrollBar()->sizeHint().width());
+    setZoom(percent);
 }
 
 int PageView::horizontalPosition() const
@@ -121,6 +132,14 @@ void PageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+}
+
+bool PageView::viewportEvent(QEvent *event)
+{
+    // A scroll bar that comes or goes resizes the viewport, not the view.
+    if (event->type() == QEvent::Resize)
+        updateScrollBars();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void PageView::scrollContentsBy(int, int)

@@ -26,7 +26,8 @@ public:
     void setZoom(int percent);
     // The whole page in the view, at 95 % of the fitting scale.
     void zoomToFit();
-    // The page's width across the view, at 98 % of the fitting scale.
+    // The page's width across the view, border included, with no
+    // horizontal scrolling.
     void zoomToWidth();
 
     int horizontalPosition() const;
@@ -37,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "print/PictureButton.h"
 
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -111,7 +112,17 @@ void DrawPicture(QPainter &p, PictureButton::Picture picture, bool enabled)
 PictureButton::PictureButton(Picture picture, const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
     , m_picture(picture)
+    , m_caption(caption)
 {
+}
+
+void PictureButton::setCaptionShown(bool shown)
+{
+    if (shown == captionShown())
+        return;
+    setText(shown ? m_caption : QString());
+    if (!shown)
+        setShortcut(QKeySequence::mnemonic(m_caption));
 }
 
 void PictureButton::paintEvent(QPaintEvent *)

@@ -20,12 +20,17 @@ public:
 
     PictureButton(Picture picture, const QString &caption, QWidget *parent = nullptr);
     Picture picture() const { return m_picture; }
+    // Without its caption the button shows the picture alone (its tool tip
+    // still names it) and keeps the caption's Alt shortcut.
+    void setCaptionShown(bool shown);
+    bool captionShown() const { return !text().isEmpty() || m_caption.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Picture m_picture;
+    QString m_caption;
 };
 
 // Draws a picture into a 16 x 16 square of the painter's coordinates.

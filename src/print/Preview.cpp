@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace corvale {
 
 using report::PictureButton;
@@ -181,7 +183,7 @@ void TfrmPreview::FormActivate()
                                frame.right() - inner.right(), frame.bottom() - inner.bottom());
         setGeometry(work.marginsRemoved(margins));
     }
-    placeRightButtons();
+    placeButtons();
 }
 
 bool TfrmPreview::event(QEvent *event)
@@ -197,16 +199,32 @@ bool TfrmPreview::event(QEvent *event)
 void TfrmPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    placeRightButtons();
+    placeButtons();
 }
 
-void TfrmPreview::placeRightButtons()
+void TfrmPreview::placeButtons()
 {
     const Controls &c = m_controls;
     const int w = width();
-    c.bbClose->move(w - 76, 3);
-    c.bbPrint->move(w - 144, 3);
-    c.bbSetup->move(w - 212, 3);
+    // Narrower, the captions would run into each other: the buttons show
+    // their pictures alone, which their tool tips name.
+    const bool captions = w >= CaptionsWidth;
+    struct Place {
+        PictureButton *button;
+        int left;
+        int width;
+    };
+    const std::array<Place, 7> places =
+        captions ? std::array<Place, 7>{Place{c.bbZoomOut, 177, 81}, {c.bbZoom100, 259, 81}, {c.bbZoomIn, 341, 81},
+                                        {c.bbSavePdf, 433, 81}, {c.bbSetup, w - 212, 66}, {c.bbPrint, w - 144, 66},
+                                        {c.bbClose, w - 76, 66}}
+                 : std::array<Place, 7>{Place{c.bbZoomOut, 177, 33}, {c.bbZoom100, 211, 33}, {c.bbZoomIn, 245, 33},
+                                        {c.bbSavePdf, 289, 33}, {c.bbSetup, w - 111, 33}, {c.bbPrint, w - 77, 33},
+                                        {c.bbClose, w - 43, 33}};
+    for (const Place &place : places) {
+        place.button->setCaptionShown(captions);
+        place.button->setGeometry(place.left, 3, place.width, 25);
+    }
 }
 
 void TfrmPreview::showPageLabel()
@@ -277,7 +295,7 @@ void TfrmPreview::bbSavePdfClick()
     if (!m_printer)
         return;
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    const QString proposed = documents.filePath(QStringLiteral("Payment Chart.pdf"));
+    const QString proposed = documents.filePath(m_printer->documentName() + QStringLiteral(".pdf"));
     QString fileName = Dialogs::current().saveFileName(this, QStringLiteral("Save the chart as a PDF file"), proposed,
                                                        QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty())
@@ -303,8 +321,10 @@ void TfrmPreview::bbSetupClick()
 {
     if (!m_printer)
         return;
+    // The printer that prints, so the next Print uses what is chosen here.
     QPrintDialog dialog(&m_printer->printer(), this);
-    dialog.exec();
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    Dialogs::current().runWindow(dialog);
 }
 
 void TfrmPreview::bbPrintClick()

@@ -2,9 +2,10 @@
 // TfrmPreview: the print preview. Shown modally once per print command with
 // the pages the engine's printer holds; it pages and zooms through them,
 // prints them (closing only when printing succeeded), lets the user choose a
-// printer, and saves them as PDF. It never regenerates a page. A print
-// failure leaves the window open and goes to the application's failure
-// handler through HandFailure.
+// printer (on the engine's own printer, so the next Print uses the choice),
+// and saves them as PDF. It never regenerates a page. A print failure leaves
+// the window open and goes to the application's failure handler through
+// HandFailure.
 
 #include <QDialog>
 
@@ -24,6 +25,8 @@ class TfrmPreview final : public QDialog {
 public:
     static constexpr int PanelHeight = 30;
     static constexpr int ScrollStep = 50;
+    // The narrowest window whose buttons all show their captions.
+    static constexpr int CaptionsWidth = 736;
 
     explicit TfrmPreview(QWidget *parent = nullptr);
     ~TfrmPreview() override;
@@ -76,7 +79,7 @@ private:
     void FormActivate();
     void FormClose();
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void placeRightButtons();
+    void placeButtons();
     void showPageLabel();
     void goToPage(int page);
     void zoomed(report::PictureButton *clicked);

@@ -59,6 +59,8 @@ TQRPaymentChart::TQRPaymentChart()
 void TQRPaymentChart::createSettings()
 {
     Rep.settings.title = QStringLiteral("of Results");
+    // The title completes the progress phrase; files and jobs want a name.
+    QRPrinter.jobName = QStringLiteral("Payment chart");
     Rep.settings.portrait = true;
     Rep.settings.leftMargin = 0;
     Rep.settings.topMargin = 48;
@@ -111,9 +113,11 @@ void TQRPaymentChart::createDetail()
     ReportBand &Detail = Rep.addBand(ReportBand::Kind::Detail, 24);
     for (std::size_t c = 0; c < BoxLeft.size(); ++c)
         Detail.addBox(QRectF(BoxLeft[c], 0, BoxWidth[c], 22), Silver);
-    for (std::size_t c = 0; c < LabelLeft.size(); ++c)
+    for (std::size_t c = 0; c < LabelLeft.size(); ++c) {
         lblColumn[c] = &Detail.addLabel(QRectF(LabelLeft[c], 4, 82, 15), Qt::AlignHCenter, false, reportFont(),
                                         Qt::black);
+        lblColumn[c]->setFitted(true);
+    }
 }
 
 void TQRPaymentChart::createPageFooter()

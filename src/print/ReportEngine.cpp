@@ -1,5 +1,7 @@
 #include "print/ReportEngine.h"
 
+#include "ui/FitText.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -87,6 +89,11 @@ void ReportLabel::print(StoredPage &page, QPointF bandOrigin) const
             place.setWidth(OpenWidth);
     }
     const int flags = static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine;
+    if (m_fitted && !m_sizedToText) {
+        const FittedText fitted = FitText(m_text, m_font, place.width());
+        page.items.emplace_back(TextItem{place, flags, fitted.font, m_colour, fitted.text});
+        return;
+    }
     page.items.emplace_back(TextItem{place, flags, m_font, m_colour, m_text});
 }
 

@@ -80,7 +80,9 @@ protected:
 // A text. Fixed size: drawn inside its rectangle with its alignment. Sized to
 // its text: the rectangle's width is ignored and the text grows away from the
 // edge its alignment names (left edge for left-aligned, right edge for
-// right-aligned, centre for centred). Texts are never clipped.
+// right-aligned, centre for centred). Texts are never clipped; a fixed-size
+// label that fits its text draws it smaller or elided (FitText) when it
+// would run out of its rectangle.
 class ReportLabel final : public ReportElement {
 public:
     ReportLabel(QRectF rect, Qt::Alignment alignment, bool sizedToText, QFont font, QColor colour, QString text);
@@ -88,6 +90,7 @@ public:
     void setText(const QString &text) { m_text = text; }
     const QFont &font() const { return m_font; }
     QRectF rect() const { return m_rect; }
+    void setFitted(bool fitted) { m_fitted = fitted; }
     void print(StoredPage &page, QPointF bandOrigin) const override;
 
 private:
@@ -97,6 +100,7 @@ private:
     QFont m_font;
     QColor m_colour;
     QString m_text;
+    bool m_fitted = false;
 };
 
 // A horizontal line one unit thick along the top edge of its rectangle.

@@ -3,10 +3,12 @@
 #include "print/ProgressWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include <utility>
@@ -23,6 +25,24 @@ QString fileProblem(const QString &fileName, const QString &reason)
 }
 
 } // namespace
+
+QString StartFailureText(const QPrinter &printer)
+{
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty()) {
+        const QFileInfo folder(QFileInfo(file).absolutePath());
+        const QString reason = !folder.isDir()        ? QStringLiteral("its folder does not exist")
+                               : !folder.isWritable() ? QStringLiteral("its folder cannot be written to")
+                                                      : QStringLiteral("printing did not start");
+        return fileProblem(file, reason) + QStringLiteral(".\rChoose another file in Setup, or use Save PDF.");
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("No printer is installed. Use Save PDF, or choose Print to File (PDF) in Setup.");
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("No printer is chosen. Choose one in Setup, or use Save PDF.");
+    return QStringLiteral("The printer \"%1\" cannot print. Choose another printer in Setup, or use Save PDF.")
+        .arg(printer.printerName());
+}
 
 QSizeF PaperSize(const QPrinter &printer)
 {
@@ -79,6 +99,7 @@ QPrinter &ReportPrinter::printer()
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // Positions are measured from the paper's edge on every device.
         m_printer->setFullPage(true);
+        m_printer->setDocName(documentName());
     }
     return *m_printer;
 }
@@ -102,6 +123,7 @@ bool ReportPrinter::preview(Report &report, QWidget *parent)
     if (!pages)
         return false;
     setPages(std::move(*pages), report.settings.title);
+    device.setDocName(documentName());
     // The stored pages go however the preview ends.
     struct Discard {
         ReportPrinter &printer;
@@ -115,23 +137,54 @@ bool ReportPrinter::preview(Report &report, QWidget *parent)
 bool ReportPrinter::print(QWidget *parent)
 {
     QPrinter &device = printer();
-    device.setDocName(m_title);
-    ProgressWindow progress(progressCaption, QStringLiteral("Printing report ") + m_title, progressDelay, parent);
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        const QString target = device.outputFileName().isEmpty()
-                                   ? QStringLiteral("The printer \"%1\" cannot print.").arg(device.printerName())
-                                   : fileProblem(device.outputFileName(), QStringLiteral("printing did not start"));
-        throw PrintError(target.toStdString());
+    device.setDocName(documentName());
+    // Setup offers landscape, but pages laid out upright print upright.
+    if (!m_pages.empty()) {
+        const QSizeF page = m_pages.front().size;
+        device.setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-    if (!PaintPages(painter, device, m_pages, &progress)) {
-        device.abort();
-        painter.end();
-        return false;
+    bool finished = false;
+    try {
+        ProgressWindow progress(progressCaption, QStringLiteral("Printing report ") + m_title, progressDelay,
+                                parent);
+        QPainter painter;
+        if (!painter.begin(&device))
+            throw PrintError(StartFailureText(device).toStdString());
+        if (PaintPages(painter, device, m_pages, &progress)) {
+            if (!painter.end())
+                throw PrintError("The printer did not finish the job.");
+            finished = true;
+        } else {
+            device.abort();
+            painter.end();
+        }
+    } catch (...) {
+        leavePrinterIdle();
+        throw;
     }
-    if (!painter.end())
-        throw PrintError("The printer did not finish the job.");
-    return true;
+    return finished;
+}
+
+void ReportPrinter::leavePrinterIdle()
+{
+    if (!m_printer || m_printer->printerState() != QPrinter::Active)
+        return;
+    // A job that failed to start leaves Qt's printer marked active for good:
+    // it then refuses every later choice. A fresh one takes the choices over.
+    const QPrinter &old = *m_printer;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setFullPage(true);
+    if (!old.printerName().isEmpty())
+        fresh->setPrinterName(old.printerName());
+    fresh->setOutputFileName(old.outputFileName());
+    fresh->setPageLayout(old.pageLayout());
+    fresh->setCopyCount(old.copyCount());
+    fresh->setCollateCopies(old.collateCopies());
+    fresh->setColorMode(old.colorMode());
+    fresh->setDuplex(old.duplex());
+    fresh->setPageOrder(old.pageOrder());
+    fresh->setDocName(old.docName());
+    m_printer = std::move(fresh);
 }
 
 void ReportPrinter::writePdf(const QString &fileName) const

@@ -29,6 +29,9 @@ public:
 // The size of the printer's paper in report units.
 QSizeF PaperSize(const QPrinter &printer);
 
+// Why the printer refused to start a job, and what the user can do instead.
+QString StartFailureText(const QPrinter &printer);
+
 // Replays each page on its own sheet of an open painter's device. A monitor
 // that stops the work leaves the rest out; returns false then.
 bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &pages,
@@ -54,6 +57,9 @@ public:
     QString previewCaption = QStringLiteral("Preview of Page");
     int progressDelay = 300; // ms before the progress window shows
     PreviewHook onPreview;
+    // The job's name, which the print dialog also proposes for a PDF file;
+    // the report title when empty.
+    QString jobName;
 
     // Applies the report's orientation to the printer, generates every page
     // under the progress window ("Preparing report <title>") and, unless
@@ -63,16 +69,21 @@ public:
 
     const PageStore &pages() const { return m_pages; }
     QString title() const { return m_title; }
+    QString documentName() const { return jobName.isEmpty() ? m_title : jobName; }
     void setPages(PageStore pages, const QString &title);
 
     // Prints every stored page once under the progress window ("Printing
-    // report <title>"), as a job named after the report title. False when
+    // report <title>"), as a job named documentName(). False when
     // the user cancelled; throws PrintError when the print system fails.
+    // A failure leaves the printer idle, keeping the user's choices.
+    // The pages keep the orientation they were laid out in.
     bool print(QWidget *parent = nullptr);
     // The stored pages as a PDF document (WritePdf).
     void writePdf(const QString &fileName) const;
 
 private:
+    void leavePrinterIdle();
+
     std::unique_ptr<QPrinter> m_printer;
     PageStore m_pages;
     QString m_title;

@@ -4,6 +4,8 @@
 #include "app/HelpWindow.h"
 #include "app/InfoWindows.h"
 #include "config/BuildSettings.h"
+#include "print/PictureButton.h"
+#include "print/Preview.h"
 #include "RecordingDialogs.h"
 
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -58,6 +62,9 @@ private slots:
     void helpSearchFindsAPageByAWordOfItsText_data();
     void helpSearchFindsAPageByAWordOfItsText();
     void helpCommandsShareOneWindowThatQuitCloses();
+    void helpOnPrintingNamesWhatThePreviewHas();
+    void helpOpensWholeOnScreenBesideItsCaller_data();
+    void helpOpensWholeOnScreenBesideItsCaller();
 
 private:
     RecordingDialogs m_dialogs;
@@ -261,6 +268,83 @@ void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watch.isNull());
     QVERIFY(!HelpWindow());
+}
+
+// Every button of the preview, the message of a print without a printer and
+// the proposed file name appear in help as the program shows them.
+void TestInfoWindows::helpOnPrintingNamesWhatThePreviewHas()
+{
+    HelpContents();
+    THelpWindow &help = openHelp();
+    help.showPage(QStringLiteral("printing.html"));
+    const QString page = help.browser()->toPlainText().simplified();
+    TfrmPreview preview;
+    int captions = 0;
+    for (const report::PictureButton *button : preview.findChildren<report::PictureButton *>()) {
+        const QString caption = QString(button->text()).remove(u'&').trimmed();
+        if (caption.isEmpty())
+            continue;
+        ++captions;
+        QVERIFY2(page.contains(caption), qPrintable(caption));
+    }
+    QCOMPARE(captions, 7);
+    QVERIFY(page.contains(QStringLiteral("\"No printer is installed. Use Save PDF, or choose Print to File (PDF) in "
+                                         "Setup.\"")));
+    QVERIFY(page.contains(QStringLiteral("\"Payment chart.pdf\"")));
+    // The chart keeps its orientation; help must not offer to change it.
+    QVERIFY(!page.contains(QStringLiteral("orientation before")));
+    QVERIFY(page.contains(QStringLiteral("always printed upright")));
+}
+
+void TestInfoWindows::helpOpensWholeOnScreenBesideItsCaller_data()
+{
+    // Where the caller is on a screen 800 wide, and where help goes.
+    QTest::addColumn<Qt::Alignment>("corner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("room on the right: beside it") << Qt::Alignment(Qt::AlignTop | Qt::AlignLeft) << QSize(20, 20)
+                                                  << "right";
+    QTest::newRow("room on the left only: beside it") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight)
+                                                      << QSize(20, 20) << "left";
+    QTest::newRow("no room beside, at the bottom left: over it, whole")
+        << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << QSize(200, 150) << "over";
+    QTest::newRow("no room beside, at the bottom right: over it, whole")
+        << Qt::Alignment(Qt::AlignBottom | Qt::AlignRight) << QSize(200, 150) << "over";
+}
+
+void TestInfoWindows::helpOpensWholeOnScreenBesideItsCaller()
+{
+    QFETCH(Qt::Alignment, corner);
+    QFETCH(QSize, size);
+    QFETCH(QString, expected);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (screen.width() != 800 || screen.height() < 600)
+        QSKIP("the rows expect a screen 800 wide and at least 600 high");
+    QWidget main;
+    main.setGeometry(QStyle::alignedRect(Qt::LeftToRight, corner, size, screen));
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    HelpContents();
+    THelpWindow &help = openHelp();
+    const QRect placed = help.geometry();
+    QVERIFY(screen.contains(help.frameGeometry()));
+    QVERIFY(placed.top() >= screen.top() + 30);
+    const QRect frame = main.frameGeometry();
+    if (expected == u"right")
+        QVERIFY(placed.left() > frame.right());
+    else if (expected == u"left")
+        QVERIFY(placed.right() < frame.left());
+    else
+        QVERIFY(placed.intersects(frame));
+    // The commands placed it as placing it beside the caller does.
+    help.placeBeside(&main);
+    QCOMPARE(help.geometry(), placed);
+
+    QCOMPARE(help.windowTitle(), QStringLiteral("Corvale Help"));
+    help.showPage(QStringLiteral("rates.html"));
+    QCOMPARE(help.windowTitle(), QStringLiteral("Corvale Help"));
 }
 
 int main(int argc, char *argv[])

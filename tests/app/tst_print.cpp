@@ -13,8 +13,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace corvale;
@@ -51,6 +54,20 @@ private slots:
         QVERIFY(m_forms.QRPaymentChart->QRPrinter.pages().empty());
     }
 
+    // The chart's files and jobs are named after it, in Save PDF and in the
+    // name the print dialog proposes for "Print to File (PDF)".
+    void chartIsNamedPaymentChart()
+    {
+        QCOMPARE(m_forms.QRPaymentChart->QRPrinter.printer().docName(), QStringLiteral("Payment chart"));
+        printAndThen([this] {
+            m_forms.frmPreview->controls().bbSavePdf->click();
+            m_forms.frmPreview->controls().bbClose->click();
+        });
+        QCOMPARE(m_dialogs.saveDialogs.size(), 1);
+        const QString proposed = m_dialogs.saveDialogs.first().section(u'|', 1, 1);
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Payment chart.pdf"));
+    }
+
     // The print button takes no focus; the field typed into counts as left.
     void fieldBeingTypedIntoIsTakenAsLeft()
     {
@@ -66,7 +83,8 @@ private slots:
         QVERIFY(texts.contains(centre));
     }
 
-    // The preview stays open and the application's handler reports it.
+    // The preview stays open, the application's handler names the reason and
+    // printing stays offered: the grid is fine.
     void failedPrintReachesTheApplicationHandler()
     {
         QTemporaryDir dir;
@@ -79,12 +97,49 @@ private slots:
             preview.controls().bbClose->click();
         });
         QVERIFY(openAfterFailure);
-        // The standard message, then the reason naming the file.
         QCOMPARE(m_dialogs.informations.size(), 1);
-        const QStringList lines = m_dialogs.informations.first().split(QLatin1Char('\n'));
-        QCOMPARE(lines.first(), UnidentifiedFailureText());
-        QVERIFY2(lines.last().contains(QLatin1String("x.pdf")), qPrintable(lines.last()));
+        const QString text = m_dialogs.informations.first();
+        QVERIFY2(text.contains(QLatin1String("x.pdf")) && text.contains(QLatin1String("Setup")), qPrintable(text));
+        QVERIFY(!text.contains(UnidentifiedFailureText()));
         QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(m_window->action(TfrmMain::Command::Print)->isEnabled());
+        QVERIFY(m_window->controls().btnPrint->isEnabled());
+    }
+
+    // With no printer installed Print fails once; the file then chosen in
+    // the main window's Print Setup is what the next print writes.
+    void printSetupChoosesWhatTheNextPrintUses()
+    {
+        const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+        if (noPrinter) {
+            printAndThen([this] {
+                m_forms.frmPreview->controls().bbPrint->click();
+                m_forms.frmPreview->controls().bbClose->click();
+            });
+            QCOMPARE(m_dialogs.informations,
+                     QStringList{"No printer is installed. Use Save PDF, or choose Print to File (PDF) in Setup."});
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("chart.pdf"));
+        QPrinter *edited = nullptr;
+        m_dialogs.onWindow = [&](QDialog &dialog) {
+            auto *setup = qobject_cast<QPrintDialog *>(&dialog);
+            if (!setup)
+                return int(QDialog::Rejected);
+            edited = setup->printer();
+            edited->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        };
+        m_window->action(TfrmMain::Command::PrinterSetup)->trigger();
+        QCOMPARE(edited, &m_forms.QRPaymentChart->QRPrinter.printer());
+        bool closed = false;
+        printAndThen([&] {
+            m_forms.frmPreview->controls().bbPrint->click();
+            closed = !m_forms.frmPreview->isVisible();
+        });
+        QVERIFY(closed);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(m_dialogs.informations.size(), noPrinter ? 1 : 0);
     }
 
 private:

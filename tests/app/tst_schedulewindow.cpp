@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(m_schedule->message()->text(), QString("The extra each period is not an amount of money: lots"));
     }
 
+    // What is kept between runs goes into the fields and comes back out of them.
+    void extrasKeptBetweenRuns()
+    {
+        ScheduleExtras kept;
+        kept.firstPayment = CivilDate{2028, 3, 31};
+        kept.recurring = 5000;
+        kept.recurringFrom = 3;
+        kept.oneOff = {{5, 100000}};
+        m_window->setScheduleExtras(kept);
+        QCOMPARE(m_schedule->firstDate()->date(), QDate(2028, 3, 31));
+        QCOMPARE(m_schedule->recurringExtra()->text(), QString("$50.00"));
+        QCOMPARE(m_schedule->model().schedule().rows[4].extra, Cents{105000});
+        QCOMPARE(m_schedule->model().index(1, ScheduleTableModel::Date).data().toString(), QString("2028-04-30"));
+        QCOMPARE(m_window->scheduleExtras(), kept);
+        m_schedule->oneOffExtras()->item(0, 1)->setText("$2,000.00");
+        kept.oneOff[0].amount = 200000;
+        QCOMPARE(m_window->scheduleExtras(), kept);
+    }
+
     void foldsAYearOnDoubleClick()
     {
         QTableView *table = m_schedule->table();

@@ -13,7 +13,9 @@
 #include "TestFiles.h"
 
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +25,7 @@
 #include <cmath>
 
 using namespace corvale;
+using report::PictureButton;
 
 namespace {
 
@@ -173,7 +176,7 @@ private slots:
         const auto &c = m_preview->controls();
         const QSize view = c.QRPreview1->maximumViewportSize();
         QTest::mouseClick(c.bbZoomIn, Qt::LeftButton);
-        QCOMPARE(c.QRPreview1->zoom(), static_cast<int>(std::lround(view.width() / 816.0 * 98)));
+        QVERIFY(c.QRPreview1->zoom() > 50);
         QVERIFY(!c.bbZoomIn->isEnabled());
         QVERIFY(c.bbZoomOut->isEnabled() && c.bbZoom100->isEnabled());
 
@@ -187,6 +190,72 @@ private slots:
         QCOMPARE(c.QRPreview1->zoom(), 100);
         QVERIFY(!c.bbZoom100->isEnabled());
         QVERIFY(c.bbZoomIn->isEnabled() && c.bbZoomOut->isEnabled());
+    }
+
+    void fitWidthShowsTheWholeWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tall") << QSize(640, 900);
+        QTest::newRow("usual") << QSize(800, 560);
+        QTest::newRow("wide and low") << QSize(1280, 400);
+        QTest::newRow("wide enough for the page at full height") << QSize(1280, 1300);
+    }
+
+    // No horizontal scrolling, and the page as wide as that allows.
+    void fitWidthShowsTheWholeWidth()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(QTest::qWaitForWindowActive(m_preview.get()));
+        m_preview->resize(window);
+        const auto &c = m_preview->controls();
+        QTest::mouseClick(c.bbZoomIn, Qt::LeftButton);
+        const QScrollBar *across = c.QRPreview1->horizontalScrollBar();
+        // The scroll bars settle once the view has laid itself out.
+        QTRY_COMPARE(across->maximum(), 0);
+        const int shown = c.QRPreview1->viewport()->width();
+        const int page = static_cast<int>(std::ceil(816 * c.QRPreview1->zoom() / 100.0));
+        QVERIFY2(page + 16 <= shown, qPrintable(QStringLiteral("%1 of %2").arg(page).arg(shown)));
+        QVERIFY2(page + 16 + 10 > shown, qPrintable(QStringLiteral("%1 of %2").arg(page).arg(shown)));
+    }
+
+    void buttonsNeverOverlap_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {640, 682, TfrmPreview::CaptionsWidth - 1, TfrmPreview::CaptionsWidth, 800, 1280})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+
+    // Narrow windows show the buttons' pictures alone, named by their tool tips.
+    void buttonsNeverOverlap()
+    {
+        QFETCH(int, width);
+        QVERIFY(QTest::qWaitForWindowActive(m_preview.get()));
+        m_preview->resize(width, 500);
+        const auto &c = m_preview->controls();
+        QCOMPARE(m_preview->width(), width);
+        QList<QWidget *> parts{c.Label1};
+        for (PictureButton *b : c.Panel1->findChildren<PictureButton *>()) {
+            parts.append(b);
+            QVERIFY(!b->toolTip().trimmed().isEmpty());
+            if (!b->text().isEmpty()) {
+                const int needed = 25 + b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'));
+                QVERIFY2(needed <= b->width(), qPrintable(b->objectName()));
+            }
+        }
+        const int captioned = static_cast<int>(std::count_if(parts.cbegin(), parts.cend(), [](QWidget *w) {
+            auto *b = qobject_cast<PictureButton *>(w);
+            return b && !b->text().isEmpty();
+        }));
+        QCOMPARE(captioned, width >= TfrmPreview::CaptionsWidth ? 7 : 0);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QVERIFY2(c.Panel1->rect().contains(parts[i]->geometry()), qPrintable(parts[i]->objectName()));
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
+                         qPrintable(parts[i]->objectName() + u'/' + parts[j]->objectName()));
+        }
+        // Without its caption a button keeps its access key.
+        QCOMPARE(c.bbZoomIn->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+        QCOMPARE(c.bbSavePdf->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
     }
 
     void closingResetsForTheNextShow()
@@ -244,6 +313,79 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
     }
 
+    // With no printer installed, the first Print fails; the choices made in
+    // Setup afterwards must still reach the next Print.
+    void printWorksAfterAFailedPrint()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed");
+        QStringList failures;
+        const FailureHandlerToken token = InstallFailureHandler(
+            [&failures](const std::exception &e) { failures.append(QString::fromUtf8(e.what())); });
+        const auto &c = m_preview->controls();
+        QTest::mouseClick(c.bbPrint, Qt::LeftButton);
+        QCOMPARE(failures,
+                 QStringList{"No printer is installed. Use Save PDF, or choose Print to File (PDF) in Setup."});
+        QVERIFY(m_preview->isVisible());
+        QVERIFY(m_printer->printer().printerState() != QPrinter::Active);
+
+        const QString file = m_dir.filePath(QStringLiteral("after-failure.pdf"));
+        chooseInSetup([&file](QPrinter &printer) { printer.setOutputFileName(file); });
+        QCOMPARE(m_printer->printer().outputFileName(), file);
+        QTest::mouseClick(c.bbPrint, Qt::LeftButton);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!m_preview->isVisible());
+        QCOMPARE(pdfText(file).count(QStringLiteral("Sheet ")), 3);
+    }
+
+    // Whatever Setup's dialog changes is what the next Print uses: the
+    // printer's own object, not a copy.
+    void setupEditsThePrinterThatPrints()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("from-setup.pdf"));
+        QPrinter *edited = nullptr;
+        chooseInSetup([&](QPrinter &printer) {
+            edited = &printer;
+            printer.setOutputFileName(file);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            // Offered by the dialog; upright pages still print upright.
+            printer.setPageOrientation(QPageLayout::Landscape);
+        });
+        QCOMPARE(edited, &m_printer->printer());
+        QTest::mouseClick(m_preview->controls().bbPrint, Qt::LeftButton);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        info.waitForFinished(60000);
+        const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts \\(A4\\)")).match(metadata);
+        QVERIFY2(size.hasMatch(), qPrintable(metadata));
+        QVERIFY(size.captured(1).toDouble() < size.captured(2).toDouble());
+    }
+
+    // A failure that leaves the printer active (here: an unwritable file)
+    // keeps every choice made before it.
+    void failedPrintKeepsTheChoices()
+    {
+        QStringList failures;
+        const FailureHandlerToken token = InstallFailureHandler(
+            [&failures](const std::exception &e) { failures.append(QString::fromUtf8(e.what())); });
+        const QString bad = m_dir.filePath(QStringLiteral("missing-folder/x.pdf"));
+        QPrinter &before = m_printer->printer();
+        before.setOutputFileName(bad);
+        before.setPageSize(QPageSize(QPageSize::A5));
+        before.setCopyCount(2);
+        QTest::mouseClick(m_preview->controls().bbPrint, Qt::LeftButton);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.first().contains(QLatin1String("its folder does not exist")));
+        const QPrinter &after = m_printer->printer();
+        QVERIFY(after.printerState() != QPrinter::Active);
+        QCOMPARE(after.outputFileName(), bad);
+        QCOMPARE(after.pageLayout().pageSize().id(), QPageSize::A5);
+        QCOMPARE(after.copyCount(), 2);
+        QVERIFY(after.fullPage());
+    }
+
     void saveAsPdf_data()
     {
         QTest::addColumn<QString>("typed");
@@ -298,12 +440,33 @@ private slots:
         QCOMPARE(m_preview->frameGeometry(), work);
         const auto &c = m_preview->controls();
         const int w = m_preview->width();
-        QCOMPARE(c.bbClose->x(), w - 76);
-        QCOMPARE(c.bbPrint->x(), w - 144);
-        QCOMPARE(c.bbSetup->x(), w - 212);
+        if (w >= TfrmPreview::CaptionsWidth) {
+            QCOMPARE(c.bbClose->x(), w - 76);
+            QCOMPARE(c.bbPrint->x(), w - 144);
+            QCOMPARE(c.bbSetup->x(), w - 212);
+        } else {
+            QCOMPARE(c.bbClose->x(), w - 43);
+            QCOMPARE(c.bbPrint->x(), w - 77);
+            QCOMPARE(c.bbSetup->x(), w - 111);
+        }
     }
 
 private:
+    // Presses Setup; the dialog's printer gets `choose` and the dialog is accepted.
+    void chooseInSetup(const std::function<void(QPrinter &)> &choose)
+    {
+        m_dialogs.onWindow = [&choose](QDialog &dialog) {
+            auto *setup = qobject_cast<QPrintDialog *>(&dialog);
+            if (!setup)
+                return int(QDialog::Rejected);
+            choose(*setup->printer());
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(m_preview->controls().bbSetup, Qt::LeftButton);
+        m_dialogs.onWindow = nullptr;
+        QCOMPARE(m_dialogs.windows.size(), 1);
+    }
+
     QTemporaryDir m_dir;
     test::RecordingDialogs m_dialogs;
     std::unique_ptr<report::ReportPrinter> m_printer;

@@ -205,7 +205,8 @@ private slots:
         QVERIFY(printer.pages().empty());
     }
 
-    // Printing shows its own text; Cancel there aborts the job and says so.
+    // Printing shows its own text; Cancel there aborts the job, says so and
+    // leaves the printer ready for the next job.
     void cancelWhilePrinting()
     {
         LoggingReport r(3);
@@ -223,6 +224,12 @@ private slots:
         });
         QVERIFY(!printer.print());
         QCOMPARE(text, QStringLiteral("Printing report of Tests"));
+        // The printer is idle again: the next job takes a new file.
+        QVERIFY(printer.printer().printerState() != QPrinter::Active);
+        const QString again = dir.filePath(QStringLiteral("again.pdf"));
+        printer.printer().setOutputFileName(again);
+        QVERIFY(printer.print());
+        QVERIFY(QFileInfo(again).size() > 0);
     }
 
     void dateTimeText_data()

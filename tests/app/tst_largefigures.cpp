@@ -1,0 +1,181 @@
+// The largest figures the fields accept, in every mode: no figure of the
+// grid or of the printed chart runs out of its cell. A figure is drawn
+// smaller first; one still too wide is elided, and the grid then gives the
+// full text in the cell's tool tip and accessible text.
+
+#include "app/GridAccessible.h"
+#include "app/GridView.h"
+#include "app/Main.h"
+#include "print/ChartData.h"
+#include "print/Qrchart.h"
+#include "spread/PanelModel.h"
+#include "ui/FitText.h"
+#include "RecordingDialogs.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QtTest>
+
+using namespace corvale;
+
+namespace {
+
+qreal widthOf(const QString &text, const QFont &font)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+int pixelSizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
+}
+
+} // namespace
+
+class TestLargeFigures final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Dialogs::install(&m_dialogs);
+        InstallGridAccessibility();
+    }
+    void cleanupTestCase() { Dialogs::install(nullptr); }
+
+    void fitText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits as it is") << "$811.61" << 71 << false << false;
+        QTest::newRow("padding goes first") << "      $811.61" << 40 << false << false;
+        QTest::newRow("smaller type") << "$70,707,981.24" << 71 << true << false;
+        QTest::newRow("smallest type, then elided") << "$100,000,000,000,000,000.00" << 71 << true << true;
+    }
+
+    void fitText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, elided);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(11);
+        const FittedText fitted = FitText(text, font, width);
+        QVERIFY(widthOf(fitted.text, fitted.font) <= width);
+        QCOMPARE(fitted.font.pixelSize() < 11, shrunk);
+        QVERIFY(fitted.font.pixelSize() >= MinimumReadablePixels);
+        QCOMPARE(fitted.elided, elided);
+        QCOMPARE(fitted.text.endsWith(QChar(0x2026)), elided);
+        if (!elided)
+            QCOMPARE(fitted.text.trimmed(), text.trimmed());
+    }
+
+    void largestFigures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("payment");
+        // Beyond 10 digits the grid's texts turn to exponent forms, so the
+        // widest figures are money texts of 10 digits with cents.
+        QTest::newRow("payments of 9,876,543,210") << 0 << "9876543210" << "8.75" << "300" << "1";
+        QTest::newRow("payments of the largest loan at 99999%") << 0 << "9999999999.99" << "99999.999" << "300" << "1";
+        QTest::newRow("loans for the largest payment") << 1 << "1" << "0.125" << "9999" << "9999999999.99";
+        QTest::newRow("rates for the largest loan") << 2 << "9999999999.99" << "8.75" << "300" << "9999999999.99";
+        QTest::newRow("terms for the largest loan") << 3 << "9999999999.99" << "0.125" << "300" << "1041666.67";
+    }
+
+    void largestFigures()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, loan);
+        QFETCH(QString, rate);
+        QFETCH(QString, term);
+        QFETCH(QString, payment);
+        TfrmMain window(RegionalSettings::englishUnitedStates());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PanelModel &panel = window.panel();
+        panel.switchMode(static_cast<CalculationMode>(mode));
+        panel.loan().setText(loan);
+        panel.rate().setText(rate);
+        panel.term().setText(term);
+        panel.payment().setText(payment);
+        panel.recalculate();
+        QVERIFY2(m_dialogs.informations.isEmpty(), qPrintable(m_dialogs.informations.join(u'|')));
+        const SpreadGrid &grid = panel.grid();
+        GridView *view = window.controls().grdLS;
+
+        // On screen: no ink on a cell's outer pixel columns, however wide its figure.
+        const QImage image = view->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        int shrunk = 0;
+        QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(view)->tableInterface();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
+                const QString where = QStringLiteral("cell %1,%2 \"%3\"").arg(column).arg(row).arg(grid.cell(column, row));
+                const QRect cell = view->cellRect(column, row);
+                const QRgb background = view->cellBackground(column, row).rgb();
+                for (const int x : {cell.left(), cell.right()}) {
+                    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                        const QRgb ink = image.pixel(qFloor(x * ratio), qFloor(y * ratio));
+                        QVERIFY2(ink == background, qPrintable(where + QStringLiteral(" reaches its edge")));
+                    }
+                }
+                const FittedText fitted = view->fittedText(column, row);
+                QVERIFY2(pixelSizeOf(fitted.font) >= MinimumReadablePixels, qPrintable(where));
+                shrunk += pixelSizeOf(fitted.font) < pixelSizeOf(view->font()) ? 1 : 0;
+                const QString full = grid.cell(column, row).trimmed();
+                QCOMPARE(cells->cellAt(row, column)->text(QAccessible::Name), full);
+                QCOMPARE(fitted.text.trimmed(), full);
+            }
+        }
+        QVERIFY(shrunk > 0);
+
+        // On paper: every detail figure inside its label, in readable type.
+        TQRPaymentChart chart;
+        const report::PageStore pages = chart.generate(ChartSnapshot(panel), QSizeF(816, 1056));
+        QCOMPARE(pages.size(), std::size_t(1));
+        int figures = 0;
+        for (const report::PageItem &item : pages.front().items) {
+            const auto *text = std::get_if<report::TextItem>(&item);
+            if (!text || text->rect.size() != QSizeF(82, 15))
+                continue;
+            ++figures;
+            QVERIFY2(widthOf(text->text, text->font) <= text->rect.width(), qPrintable(text->text));
+            QVERIFY2(pixelSizeOf(text->font) >= MinimumReadablePixels, qPrintable(text->text));
+        }
+        QCOMPARE(figures, SpreadGrid::ColumnCount * SpreadGrid::RowCount);
+    }
+
+    // A text wider than a cell at the smallest type: elided on screen, whole
+    // in the tool tip and for the screen reader.
+    void elidedCellShowsItsFullText()
+    {
+        SpreadGrid grid;
+        const QString full = QStringLiteral("$100,000,000,000,000,000.00");
+        grid.setCell(3, 5, QLatin1Char(' ') + full);
+        QWidget window;
+        GridView view(grid, &window);
+        view.setGeometry(0, 0, 620, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const FittedText fitted = view.fittedText(3, 5);
+        QVERIFY(fitted.elided);
+        QVERIFY(fitted.text.endsWith(QChar(0x2026)));
+        const QString tip = view.toolTipAt(view.cellRect(3, 5).center());
+        QVERIFY2(tip.startsWith(full), qPrintable(tip));
+        QVERIFY(!view.toolTipAt(view.cellRect(2, 5).center()).contains(full));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&view)->tableInterface()->cellAt(5, 3)->text(QAccessible::Name),
+                 full);
+    }
+
+private:
+    test::RecordingDialogs m_dialogs;
+};
+
+QTEST_MAIN(TestLargeFigures)
+#include "tst_largefigures.moc"
