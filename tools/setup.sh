@@ -4,11 +4,14 @@ set -euo pipefail
 
 # What building and running the program needs; ./run installs only these.
 # libsodium checks the signatures of updates; ca-certificates lets HTTPS
-# verify the maker's server.
+# verify the maker's server; scdoc turns the manual pages' sources into pages.
 corvale_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
-  ca-certificates fonts-liberation)
-# What the tests and benchmarks need on top; ./test adds them.
-corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils minisign openssl)
+  ca-certificates fonts-liberation scdoc)
+# What the tests and benchmarks need on top; ./test adds them. minisign and
+# openssl make the update tests' keys, signatures and certificate; dpkg-dev
+# (dpkg-shlibdeps) and lintian make and check the Debian package.
+corvale_test_packages=(libbenchmark-dev xvfb xauth poppler-utils imagemagick desktop-file-utils minisign openssl
+  lintian dpkg-dev)
 # What tools/fuzz.sh needs on top.
 corvale_fuzz_packages=(clang libclang-rt-14-dev)
 

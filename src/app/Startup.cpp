@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -86,12 +87,20 @@ QString ProgramDirectory()
     return withSeparator(QCoreApplication::applicationDirPath());
 }
 
+bool IsInstalledCopy(const QString &programDirectory)
+{
+    return QFileInfo::exists(withSeparator(programDirectory) + QStringLiteral("../share/applications/")
+                             + QLatin1String(build::DesktopId) + QStringLiteral(".desktop"));
+}
+
 QString SavedInputsDirectory(const QString &programDirectory)
 {
     // Only a file really created tells: an administrator may write anywhere
-    // by the permission bits, yet not on a read-only file system.
+    // by the permission bits, yet not on a read-only file system. An
+    // installed copy never writes beside itself, even for an administrator:
+    // the folder belongs to the package, which would leave the file behind.
     QTemporaryFile probe(withSeparator(programDirectory) + QStringLiteral(".corvale-XXXXXX"));
-    if (probe.open())
+    if (!IsInstalledCopy(programDirectory) && probe.open())
         return withSeparator(programDirectory);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);

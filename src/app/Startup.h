@@ -4,7 +4,7 @@
 // inputs; closing the main window closes help and writes them back. The saved
 // inputs live in "Corvale.ini" beside the program when its folder is writable,
 // so each portable copy keeps its own, and in the user's configuration folder
-// when the program is installed in a folder of the system.
+// when the program is installed.
 
 #include <QString>
 
@@ -24,9 +24,14 @@ class TQRPaymentChart;
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
 
+// True when the program directory is the bin folder of an installation
+// (`cmake --install` or the package): its menu entry lies in
+// ../share/applications.
+bool IsInstalledCopy(const QString &programDirectory);
+
 // Where "Corvale.ini" lives: the program directory when a file can be created
-// there, otherwise the user's configuration folder (created if missing). Ends
-// with a separator.
+// there and the copy is not installed, otherwise the user's configuration
+// folder (created if missing). Ends with a separator.
 QString SavedInputsDirectory(const QString &programDirectory);
 
 // Reads the saved inputs from programDirectory and builds the main window

@@ -41,6 +41,7 @@ private slots:
     void metainfoIsValid();
     void savedInputsStayBesideAWritableProgram();
     void savedInputsGoToTheConfigurationFolderOtherwise();
+    void anInstalledCopyNeverWritesBesideItself();
 
 private:
     QTemporaryDir m_prefix;
@@ -118,6 +119,15 @@ void TestDesktop::savedInputsGoToTheConfigurationFolderOtherwise()
     QDir(config).removeRecursively();
     QCOMPARE(SavedInputsDirectory(QStringLiteral("/proc")), config + u'/');
     QVERIFY(QFileInfo(config).isDir());
+}
+
+void TestDesktop::anInstalledCopyNeverWritesBesideItself()
+{
+    // The installed bin folder is writable here, as /usr/bin is for root.
+    const QString bin = m_prefix.filePath(QStringLiteral("bin"));
+    QVERIFY(QFileInfo(bin).isWritable());
+    QCOMPARE(SavedInputsDirectory(bin), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/');
+    QVERIFY(!QFileInfo::exists(bin + QStringLiteral("/Corvale.ini")));
 }
 
 int main(int argc, char *argv[])

@@ -254,7 +254,7 @@ void TestInfoWindows::helpCommandsShareOneWindowThatQuitCloses()
     QCOMPARE(help.browser()->documentTitle(), QStringLiteral("Corvale Help"));
     // The contents list names every page; choosing one shows it.
     QListWidget *contents = help.contents();
-    QCOMPARE(contents->count(), 10);
+    QCOMPARE(contents->count(), 11);
     QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualItemRect(contents->item(2)).center());
     QCOMPARE(help.browser()->source().fileName(), QStringLiteral("rates.html"));
     QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("811.61")));
