@@ -112,6 +112,7 @@ std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory)
     const RegionalSettings regional = RegionalSettings::system();
     const SavedInputs saved = ReadSavedInputs(savedInputsFile(programDirectory), regional);
     auto window = std::make_unique<TfrmMain>(saved.inputs, saved.frequencyText, regional);
+    window->setScheduleExtras(saved.schedule);
     // No parent: the window is not placed yet, and a box over it would open
     // in the corner of the screen.
     for (const QString &message : saved.errors)
@@ -138,7 +139,11 @@ bool SaveValuesAtExit(TfrmMain &window, const QString &programDirectory)
 {
     const PanelModel &panel = window.panel();
     QString error;
-    if (WriteSavedInputs(savedInputsFile(programDirectory), panel.shownInputs(), panel.frequencyText(), panel.regionalSettings(), &error))
+    // The schedule's section only once the schedule has been used.
+    const ScheduleExtras schedule = window.scheduleExtras();
+    const bool keepSchedule = window.scheduleWindow() || schedule != ScheduleExtras{};
+    if (WriteSavedInputs(savedInputsFile(programDirectory), panel.shownInputs(), panel.frequencyText(),
+                         panel.regionalSettings(), &error, keepSchedule ? &schedule : nullptr))
         return true;
     Dialogs::current().error(&window, error);
     return false;

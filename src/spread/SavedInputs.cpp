@@ -76,11 +76,12 @@ SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
         }
     }
     saved.frequencyText = ini.value(kSection, kFrequencyKey).value_or(QString::fromLatin1(FrequencyLabel(DefaultFrequencyCode)));
+    saved.schedule = ReadScheduleExtras(ini);
     return saved;
 }
 
 bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const QString &frequencyText,
-                      const RegionalSettings &rs, QString *errorMessage)
+                      const RegionalSettings &rs, QString *errorMessage, const ScheduleExtras *schedule)
 {
     QString reason;
     auto loaded = IniFile::load(fileName, &reason);
@@ -99,6 +100,8 @@ bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const Q
         ini.setValue(kSection, QLatin1String(k.key), GeneralText(inputs.*k.field, 15, rs));
     }
     ini.setValue(kSection, kFrequencyKey, frequencyText);
+    if (schedule)
+        WriteScheduleExtras(ini, *schedule);
     return ini.save(fileName, errorMessage);
 }
 

@@ -7,6 +7,7 @@
 
 #include "spread/PanelTables.h"
 #include "spread/RegionalSettings.h"
+#include "spread/ScheduleExtras.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct SavedInputs {
     LoanInputs inputs;  // the four numbers; Frequency is left 0
     QString frequencyText; // as stored, unchanged
     QStringList errors;    // why the file could not be read, or one message per number that did not convert
+    ScheduleExtras schedule; // the schedule window's first date and extras
 };
 
 // Reads "Loan", "Interest", "Term", "Payment" and "Frequency" from the file;
@@ -32,8 +34,10 @@ SavedInputs ReadSavedInputs(const QString &fileName, const RegionalSettings &rs)
 // to 15 significant digits, keeping everything else in the file; a stored
 // value that reads as the one to write is kept byte for byte. Returns false
 // with a message naming the file and the reason when it cannot be written.
+// With schedule, also writes the schedule window's section in the same save.
 bool WriteSavedInputs(const QString &fileName, const LoanInputs &inputs, const QString &frequencyText,
-                      const RegionalSettings &rs, QString *errorMessage = nullptr);
+                      const RegionalSettings &rs, QString *errorMessage = nullptr,
+                      const ScheduleExtras *schedule = nullptr);
 
 // Reads a number as the general form writes it: optional sign, digits with the
 // regional decimal separator, optional exponent; spaces round it are allowed.

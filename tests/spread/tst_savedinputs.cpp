@@ -43,6 +43,7 @@ private slots:
     void badNumbersTakeTheirDefault_data();
     void badNumbersTakeTheirDefault();
     void writesFreshFileInOrder();
+    void scheduleSectionTravelsWithTheInputs();
     void writeKeepsForeignContent();
     void roundTrip_data();
     void roundTrip();
@@ -167,6 +168,25 @@ void TestSavedInputs::badNumbersTakeTheirDefault()
     QCOMPARE(saved.inputs.Loan, loan);
     QCOMPARE(saved.inputs.Term, term);
     QCOMPARE(saved.inputs.Interest, 8.75);
+}
+
+void TestSavedInputs::scheduleSectionTravelsWithTheInputs()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Corvale.ini");
+    QVERIFY(writeFile(name, "; mine\n[Schedule]\nExtra=oops\n"));
+    QCOMPARE(ReadSavedInputs(name, withDecimal(u'.')).schedule, ScheduleExtras{});
+    ScheduleExtras schedule;
+    schedule.firstPayment = CivilDate{2027, 1, 31};
+    schedule.recurring = 2500;
+    schedule.recurringFrom = 7;
+    schedule.oneOff = {{12, 100000}};
+    LoanInputs inputs = DefaultInputs;
+    QString error;
+    QVERIFY2(WriteSavedInputs(name, inputs, "Monthly 12", withDecimal(u'.'), &error, &schedule), qPrintable(error));
+    const QByteArray bytes = readFile(name);
+    QVERIFY(bytes.startsWith("; mine\n[Schedule]\nExtra=25.00\nFirstPayment=2027-01-31\n"));
+    QCOMPARE(ReadSavedInputs(name, withDecimal(u'.')).schedule, schedule);
 }
 
 void TestSavedInputs::writesFreshFileInOrder()
