@@ -1,5 +1,6 @@
 #include "ChartCommand.h"
 
+#include "CommandLine.h"
 #include "TableCommand.h"
 #include "print/ChartData.h"
 #include "print/Qrchart.h"
@@ -11,15 +12,6 @@
 #include <cstring>
 
 namespace corvale {
-
-namespace {
-
-void printError(const QString &text)
-{
-    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
-}
-
-} // namespace
 
 bool WantsChart(int argc, char *argv[])
 {
@@ -43,7 +35,7 @@ int RunChartCommand(int argc, char *argv[])
         const QString &arg = arguments[k];
         if (arg == u"--chart") {
             if (k + 1 >= arguments.size() || arguments[k + 1].isEmpty()) {
-                printError(QStringLiteral("--chart needs a file name"));
+                PrintCommandError(QStringLiteral("--chart needs a file name"));
                 return 2;
             }
             fileName = arguments[k + 1];
@@ -57,11 +49,11 @@ int RunChartCommand(int argc, char *argv[])
         }
     }
     if (fileName.isEmpty()) {
-        printError(QStringLiteral("--chart needs a file name"));
+        PrintCommandError(QStringLiteral("--chart needs a file name"));
         return 2;
     }
     if (!arguments.contains(QStringLiteral("--table"))) {
-        printError(QStringLiteral("--chart goes with --table"));
+        PrintCommandError(QStringLiteral("--chart goes with --table"));
         return 2;
     }
 
@@ -72,7 +64,7 @@ int RunChartCommand(int argc, char *argv[])
     try {
         WriteChartPdf(ChartSnapshot(*panel), fileName);
     } catch (const std::exception &failure) {
-        printError(QString::fromStdString(failure.what()));
+        PrintCommandError(QString::fromStdString(failure.what()));
         return 1;
     }
     return 0;

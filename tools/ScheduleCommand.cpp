@@ -1,6 +1,7 @@
 #include "ScheduleCommand.h"
 
 #include "CaseFile.h"
+#include "CommandLine.h"
 
 #include "math/LoanMath.h"
 #include "math/Schedule.h"
@@ -28,23 +29,13 @@ namespace {
 // Longest term taken: 100 years of daily payments.
 constexpr int MaximumTerm = 36500;
 
-void printError(const QString &text)
-{
-    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
-}
-
-QString shown(const QString &text)
-{
-    return QString::fromStdString(solve::Shown(text.toStdString()));
-}
-
 std::optional<double> number(const QString &name, const QString &text)
 {
     std::string reason;
     const std::optional<double> value = solve::ParseNumber(text.trimmed().toStdString(), reason);
     if (!value)
-        printError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
-                       .arg(name, shown(text), QString::fromStdString(reason)));
+        PrintCommandError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
+                       .arg(name, ShownArgument(text), QString::fromStdString(reason)));
     return value;
 }
 
@@ -55,7 +46,7 @@ std::optional<Cents> money(const QString &name, const QString &text, bool mayBeZ
     if (!value)
         return std::nullopt;
     if (std::fabs(*value) > 1e15 || *value < 0 || (!mayBeZero && *value == 0)) {
-        printError(QStringLiteral("--%1 needs an amount %2 0, not '%3'").arg(name, mayBeZero ? "of at least" : "above", shown(text)));
+        PrintCommandError(QStringLiteral("--%1 needs an amount %2 0, not '%3'").arg(name, mayBeZero ? "of at least" : "above", ShownArgument(text)));
         return std::nullopt;
     }
     return RoundToCents(static_cast<long double>(*value) * 100);
@@ -66,7 +57,7 @@ std::optional<int> period(const QString &name, const QString &text, int term)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < 1 || value > term) {
-        printError(QStringLiteral("--%1 needs a period from 1 to %2, not '%3'").arg(name).arg(term).arg(shown(text)));
+        PrintCommandError(QStringLiteral("--%1 needs a period from 1 to %2, not '%3'").arg(name).arg(term).arg(ShownArgument(text)));
         return std::nullopt;
     }
     return value;
@@ -81,9 +72,7 @@ struct Parsed {
 std::optional<Parsed> parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const auto valued = [](const char *name, const char *description) {
-        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QStringLiteral("value"));
-    };
+    const auto valued = ValuedOption;
     parser.addOptions({
         QCommandLineOption(QStringLiteral("schedule"), QStringLiteral("Print the payment schedule as CSV.")),
         valued("loan", "loan amount"),
@@ -96,14 +85,8 @@ std::optional<Parsed> parse(const QStringList &arguments)
         valued("lump", "one-off extra PERIOD:AMOUNT"),
         valued("schedule-pdf", "write the printed schedule to this PDF file"),
     });
-    if (!parser.parse(arguments)) {
-        printError(parser.errorText());
+    if (!ParseOptionsOnly(parser, arguments))
         return std::nullopt;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument '%1'").arg(shown(parser.positionalArguments().first())));
-        return std::nullopt;
-    }
     const auto value = [&parser](const char *name) { return parser.value(QString::fromLatin1(name)); };
     const auto isSet = [&parser](const char *name) { return parser.isSet(QString::fromLatin1(name)); };
 
@@ -113,7 +96,7 @@ std::optional<Parsed> parse(const QStringList &arguments)
     if (isSet("frequency")) {
         const auto code = FrequencyCodeFromLabel(value("frequency").toStdString());
         if (!code) {
-            printError(QStringLiteral("unknown frequency '%1'").arg(shown(value("frequency"))));
+            PrintCommandError(QStringLiteral("unknown frequency '%1'").arg(ShownArgument(value("frequency"))));
             return std::nullopt;
         }
         in.frequencyCode = *code;
@@ -130,9 +113,9 @@ std::optional<Parsed> parse(const QStringList &arguments)
         bool ok = false;
         in.term = value("term").trimmed().toInt(&ok);
         if (!ok || in.term < 1 || in.term > MaximumTerm) {
-            printError(QStringLiteral("--term needs a whole number of periods from 1 to %1, not '%2'")
+            PrintCommandError(QStringLiteral("--term needs a whole number of periods from 1 to %1, not '%2'")
                            .arg(MaximumTerm)
-                           .arg(shown(value("term"))));
+                           .arg(ShownArgument(value("term"))));
             return std::nullopt;
         }
     }
@@ -147,7 +130,7 @@ std::optional<Parsed> parse(const QStringList &arguments)
                                              static_cast<double>(in.loan) / 100, in.quotedRate);
             in.payment = RoundToCents(static_cast<long double>(exact) * 100);
         } catch (const ArithmeticError &error) {
-            printError(QStringLiteral("no payment can be solved for these inputs: %1").arg(QString::fromUtf8(error.what())));
+            PrintCommandError(QStringLiteral("no payment can be solved for these inputs: %1").arg(QString::fromUtf8(error.what())));
             return std::nullopt;
         }
     }
@@ -158,7 +141,7 @@ std::optional<Parsed> parse(const QStringList &arguments)
         static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         const QDate date = QDate::fromString(value("first-date"), Qt::ISODate);
         if (!iso.match(value("first-date")).hasMatch() || !date.isValid()) {
-            printError(QStringLiteral("--first-date needs a date YYYY-MM-DD, not '%1'").arg(shown(value("first-date"))));
+            PrintCommandError(QStringLiteral("--first-date needs a date YYYY-MM-DD, not '%1'").arg(ShownArgument(value("first-date"))));
             return std::nullopt;
         }
         parsed.first = {date.year(), date.month(), date.day()};
@@ -176,14 +159,14 @@ std::optional<Parsed> parse(const QStringList &arguments)
     if (isSet("schedule-pdf")) {
         parsed.pdf = value("schedule-pdf");
         if (parsed.pdf.isEmpty()) {
-            printError(QStringLiteral("--schedule-pdf needs a file name"));
+            PrintCommandError(QStringLiteral("--schedule-pdf needs a file name"));
             return std::nullopt;
         }
     }
     for (const QString &lump : parser.values(QStringLiteral("lump"))) {
         const qsizetype colon = lump.indexOf(u':');
         if (colon < 0) {
-            printError(QStringLiteral("--lump needs PERIOD:AMOUNT, not '%1'").arg(shown(lump)));
+            PrintCommandError(QStringLiteral("--lump needs PERIOD:AMOUNT, not '%1'").arg(ShownArgument(lump)));
             return std::nullopt;
         }
         const auto at = period(QStringLiteral("lump"), lump.left(colon), in.term);
@@ -228,14 +211,14 @@ int RunScheduleCommand(int argc, char *argv[])
     try {
         schedule = BuildSchedule(parsed->inputs);
     } catch (const ScheduleError &error) {
-        printError(QString::fromUtf8(error.what()));
+        PrintCommandError(QString::fromUtf8(error.what()));
         return 1;
     }
     if (!parsed->pdf.isEmpty()) {
         try {
             WriteSchedulePdf({parsed->inputs, schedule, parsed->first, RegionalSettings::englishUnitedStates()}, parsed->pdf);
         } catch (const std::exception &failure) {
-            printError(QString::fromUtf8(failure.what()));
+            PrintCommandError(QString::fromUtf8(failure.what()));
             return 1;
         }
         return 0;
@@ -243,7 +226,7 @@ int RunScheduleCommand(int argc, char *argv[])
     const QByteArray bytes = ScheduleCsv(schedule, parsed->inputs.frequencyCode, parsed->first);
     const auto size = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write the schedule: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        PrintCommandError(QStringLiteral("cannot write the schedule: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "TableCommand.h"
 
 #include "CaseFile.h"
+#include "CommandLine.h"
 
 #include "spread/Builders.h"
 #include "math/LoanMath.h"
@@ -19,17 +20,6 @@
 namespace corvale {
 
 namespace {
-
-void printError(const QString &text)
-{
-    std::fputs(qPrintable(QStringLiteral("corvale-solve: ") + text + u'\n'), stderr);
-}
-
-// Input echoed in a message: short, with control characters escaped.
-QString shown(const QString &text)
-{
-    return QString::fromStdString(solve::Shown(text.toStdString()));
-}
 
 QString csvField(const QString &text)
 {
@@ -63,8 +53,8 @@ std::optional<double> numberOption(const QCommandLineParser &parser, const QStri
     std::string reason;
     const std::optional<double> value = solve::ParseNumber(text, reason);
     if (!value) {
-        printError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
-                       .arg(name, shown(parser.value(name)), QString::fromStdString(reason)));
+        PrintCommandError(QStringLiteral("--%1 needs a finite number, not '%2' (%3)")
+                       .arg(name, ShownArgument(parser.value(name)), QString::fromStdString(reason)));
         return std::nullopt;
     }
     return value;
@@ -77,10 +67,10 @@ std::optional<int> itemOption(const QCommandLineParser &parser, const QString &n
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < 0 || value > last) {
-        printError(QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
+        PrintCommandError(QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
                        .arg(name)
                        .arg(last)
-                       .arg(shown(parser.value(name))));
+                       .arg(ShownArgument(parser.value(name))));
         return std::nullopt;
     }
     return value;
@@ -89,10 +79,7 @@ std::optional<int> itemOption(const QCommandLineParser &parser, const QString &n
 std::optional<TableOptions> parseOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const auto valued = [](const char *name, const char *description) {
-        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
-                                  QStringLiteral("value"));
-    };
+    const auto valued = ValuedOption;
     parser.addOptions({
         QCommandLineOption(QStringLiteral("table"), QStringLiteral("Print the spread grid as CSV.")),
         valued("mode", "0 payments, 1 loans, 2 rates, 3 terms (default 0)"),
@@ -106,14 +93,8 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
         valued("payment-step", "payment increment item 0..8 (default 3)"),
         valued("locale", "regional settings, e.g. de_DE (default en_US)"),
     });
-    if (!parser.parse(arguments)) {
-        printError(parser.errorText());
+    if (!ParseOptionsOnly(parser, arguments))
         return std::nullopt;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument '%1'").arg(shown(parser.positionalArguments().first())));
-        return std::nullopt;
-    }
 
     TableOptions options;
     const auto lastItem = [](Increment group) { return static_cast<int>(IncrementItems(group).size()) - 1; };
@@ -139,7 +120,7 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("frequency"))) {
         options.frequency = parser.value(QStringLiteral("frequency"));
         if (!FrequencyCodeFromLabel(options.frequency.toStdString())) {
-            printError(QStringLiteral("unknown frequency '%1'").arg(shown(options.frequency)));
+            PrintCommandError(QStringLiteral("unknown frequency '%1'").arg(ShownArgument(options.frequency)));
             return std::nullopt;
         }
     }
@@ -151,7 +132,7 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
         const QLocale locale(name);
         const bool plainC = name == u"C" || name == u"POSIX";
         if (name.isEmpty() || (locale.language() == QLocale::C && !plainC)) {
-            printError(QStringLiteral("unknown locale '%1'").arg(shown(given)));
+            PrintCommandError(QStringLiteral("unknown locale '%1'").arg(ShownArgument(given)));
             return std::nullopt;
         }
         options.regional = RegionalSettings::fromLocale(locale);
@@ -222,7 +203,7 @@ int RunTableCommand(const QStringList &arguments)
     const QByteArray bytes = out.toUtf8();
     const auto size = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write the table: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        PrintCommandError(QStringLiteral("cannot write the table: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
     return 0;
