@@ -33,11 +33,11 @@ std::optional<int> FrequencyCodeFromLabel(std::string_view label);
 // Throws std::out_of_range outside 0..9.
 int PeriodsPerYear(int code);
 
-// b^e with e*ln(b) capped at 88; 0 for a base of 0.
 // x itself when finite; otherwise the ArithmeticError a non-finite result
 // means (NaN: invalid operation, infinity: overflow).
 double CheckedFinite(double x);
 
+// b^e with e*ln(b) capped at 88; 0 for a base of 0.
 double CappedPower(double b, double e);
 // Quoted rate J (nominal, compounded twice a year, percent) to the nominal
 // rate compounded n times a year, and back.

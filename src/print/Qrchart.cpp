@@ -76,7 +76,7 @@ void TQRPaymentChart::createTitle()
     Title.beforePrint = [this](ReportBand &band, bool &printBand) { TitleBeforePrint(band, printBand); };
     lblTitle = &Title.addLabel(QRectF(45, 80, 520, 32), Qt::AlignLeft, false, arial(27, true), Qt::black,
                                QStringLiteral("Chart of Monthly Payments"));
-    Title.addLine(QRectF(45, 124, 695, 4), Qt::black); // QRShape3
+    Title.addLine(QRectF(45, 124, 695, 4), Qt::black);
 }
 
 void TQRPaymentChart::createPageHeader()
@@ -95,13 +95,13 @@ void TQRPaymentChart::createPageHeader()
     lblOne = value(204, 17);
     lblTwo = value(204, 38);
     lblThree = value(204, 58);
-    caption(568, 17, QStringLiteral("Payment Frequency:"));   // QRLabel2
+    caption(568, 17, QStringLiteral("Payment Frequency:"));
     lblPeriods = value(573, 17);
-    caption(568, 38, QStringLiteral("Total Interest Paid:")); // QRLabel3
+    caption(568, 38, QStringLiteral("Total Interest Paid:"));
     lblInterestPaid = value(573, 38);
-    caption(568, 58, QStringLiteral("Total Amount Paid:"));   // QRLabel1
+    caption(568, 58, QStringLiteral("Total Amount Paid:"));
     lblTotalPaid = value(573, 58);
-    PageHeader.addLine(QRectF(45, 94, 695, 4), Qt::black); // QRShape4
+    PageHeader.addLine(QRectF(45, 94, 695, 4), Qt::black);
     lblX = &PageHeader.addLabel(QRectF(64, 104, 300, 14), Qt::AlignHCenter, false, reportFont(), Qt::black,
                                 QStringLiteral("X Incremented by Z"));
     lblY = &PageHeader.addLabel(QRectF(424, 104, 300, 14), Qt::AlignHCenter, false, reportFont(), Qt::black,
@@ -123,15 +123,15 @@ void TQRPaymentChart::createDetail()
 void TQRPaymentChart::createPageFooter()
 {
     ReportBand &PageFooter = Rep.addBand(ReportBand::Kind::PageFooter, 75);
-    PageFooter.addLine(QRectF(45, 2, 695, 4), Qt::black); // QRShape2
+    PageFooter.addLine(QRectF(45, 2, 695, 4), Qt::black);
     lblApplicationTitle = &PageFooter.addLabel(QRectF(45, 4, 0, 14), Qt::AlignLeft, true, reportFont(), Qt::black);
     PageFooter.addDateTime(QRectF(292, 4, 200, 14), Qt::AlignHCenter, reportFont(), Qt::black,
-                           QStringLiteral("Printed at "), Rep); // QRSysData1
+                           QStringLiteral("Printed at "), Rep);
     lblURL = &PageFooter.addLabel(QRectF(740 - 118, 4, 118, 14), Qt::AlignRight, false, reportFont(), Qt::black);
-    PageFooter.addLabel(QRectF(45, 33, 695, 14), Qt::AlignLeft, false, reportFont(), Qt::black, // QRLabel34
+    PageFooter.addLabel(QRectF(45, 33, 695, 14), Qt::AlignLeft, false, reportFont(), Qt::black,
                         QStringLiteral("NOTE:  While effort was made to ensure the accuracy of these calculations, "
                                        "there is NO WARRANTY, expressed or implied, for the accuracy or"));
-    PageFooter.addLabel(QRectF(45, 47, 692, 14), Qt::AlignLeft, false, reportFont(), Qt::black, // QRLabel36
+    PageFooter.addLabel(QRectF(45, 47, 692, 14), Qt::AlignLeft, false, reportFont(), Qt::black,
                         QStringLiteral("applicability of this information to your particular financial situation.  "
                                        "Please consult your own qualified advisor before making financial "
                                        "decisions."));
@@ -141,7 +141,6 @@ bool TQRPaymentChart::preview(const ChartData &data, QWidget *parent)
 {
     setData(data);
     QRPrinter.progressCaption = QStringLiteral("Preparing Page");
-    QRPrinter.previewCaption = QStringLiteral("Preview of Page");
     return QRPrinter.preview(Rep, parent);
 }
 

@@ -54,7 +54,6 @@ public:
     QPrinter &printer();
 
     QString progressCaption = QStringLiteral("Preparing Page");
-    QString previewCaption = QStringLiteral("Preview of Page");
     int progressDelay = 300; // ms before the progress window shows
     PreviewHook onPreview;
     // The job's name, which the print dialog also proposes for a PDF file;

@@ -180,7 +180,6 @@ bool ScheduleReport::preview(const ScheduleSnapshot &snapshot, QWidget *parent)
 {
     setSnapshot(snapshot);
     QRPrinter.progressCaption = QStringLiteral("Preparing Page");
-    QRPrinter.previewCaption = QStringLiteral("Preview of Page");
     return QRPrinter.preview(Rep, parent);
 }
 

@@ -18,8 +18,7 @@ namespace {
 
 void prepare(QDialog &window, const QFont &font, const QString &caption, const QSize &client)
 {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint);
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window.setWindowTitle(caption);
     window.setFont(font);
     window.setFixedSize(client);

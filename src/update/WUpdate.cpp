@@ -173,7 +173,7 @@ TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
     : QDialog(parent)
     , m_webFileInfo(webFileInfo)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Harrowgate Software's Update Wizard"));
     setFont(windowFont());
     setFixedSize(ClientWidth, ClientHeight);
