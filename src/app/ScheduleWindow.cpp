@@ -190,12 +190,22 @@ void TfrmSchedule::createConnections()
 
 void TfrmSchedule::followPanel()
 {
-    rebuild();
+    // A closed window catches up when it is shown again, not on every recalculation.
+    if (isVisible())
+        rebuild();
+    else
+        m_stale = true;
+}
+
+void TfrmSchedule::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        Guarded([this] { rebuild(); });
+    QWidget::showEvent(event);
 }
 
 void TfrmSchedule::showFailure(const QString &reason)
 {
-    m_hasSchedule = false;
     m_model->clear();
     m_chart->setData({});
     m_export->setEnabled(false);
@@ -281,6 +291,7 @@ void TfrmSchedule::setExtras(const ScheduleExtras &extras)
 
 void TfrmSchedule::rebuild()
 {
+    m_stale = false;
     ScheduleInputs inputs = ScheduleInputsFromPanel(m_panel);
     m_recurringFrom->setMaximum(std::max(1, inputs.term));
     if (!readExtras(inputs)) {
@@ -294,7 +305,6 @@ void TfrmSchedule::rebuild()
         m_chart->setData(ChartOfSchedule(schedule, inputs.loan));
         m_model->setSchedule(std::move(schedule), inputs.frequencyCode, civil(m_firstDate->date()));
         fitColumns();
-        m_hasSchedule = true;
         m_export->setEnabled(true);
         m_print->setEnabled(true);
         m_message->hide();
@@ -368,7 +378,7 @@ ScheduleSnapshot TfrmSchedule::snapshot() const
 
 void TfrmSchedule::exportCsv()
 {
-    if (!m_hasSchedule)
+    if (m_model->schedule().rows.empty())
         return;
     const QString fileName = Dialogs::current().saveFileName(this, QStringLiteral("Export Payment Schedule"),
                                                               QStringLiteral("Payment schedule.csv"),

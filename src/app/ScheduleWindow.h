@@ -60,6 +60,9 @@ public:
 signals:
     void printRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createWidgets();
     void createConnections();
@@ -86,7 +89,8 @@ private:
     QPushButton *m_export = nullptr;
     QPushButton *m_print = nullptr;
     ScheduleInputs m_inputs;
-    bool m_hasSchedule = false;
+    // The panel changed while the window was closed.
+    bool m_stale = false;
 };
 
 } // namespace corvale

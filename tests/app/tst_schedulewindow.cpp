@@ -100,6 +100,14 @@ private slots:
         QVERIFY(m_schedule->message()->isHidden());
         QCOMPARE(m_schedule->summaryText("Loan"), QString("$150,000.00"));
         QCOMPARE(m_schedule->chart()->data().series.at(0).points.front().value, Cents{15000000});
+
+        // Closed, it catches up when it opens again.
+        m_schedule->close();
+        QTest::keyClick(loan, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(loan, "120000");
+        QTest::keyClick(loan, Qt::Key_Return);
+        m_window->action(TfrmMain::Command::Schedule)->trigger();
+        QCOMPARE(m_schedule->summaryText("Loan"), QString("$120,000.00"));
         QVERIFY(m_schedule->model().rowCount() > 0);
     }
 
