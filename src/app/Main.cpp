@@ -15,7 +15,7 @@
 #include "print/Qrchart.h"
 #include "print/ReportPrinter.h"
 #include "spread/Builders.h"
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
 #include "update/WUpdate.h"
 #include "update/WebFileInfo.h"
@@ -622,7 +622,7 @@ void TfrmMain::AppOnException(const std::exception &failure)
         }
     } else if (dynamic_cast<const ConversionError *>(&failure)) {
         returnToUnreadableField();
-    } else if (dynamic_cast<const report::PrintError *>(&failure)) {
+    } else if (dynamic_cast<const PrintError *>(&failure)) {
         // The grid is as good as before: printing again, elsewhere, must stay possible.
         return;
     }
@@ -632,7 +632,7 @@ void TfrmMain::AppOnException(const std::exception &failure)
 void TfrmMain::reportFailure(const std::exception &failure)
 {
     // A printer or file that fails has a reason the user can act on.
-    const QString text = dynamic_cast<const report::PrintError *>(&failure) ? QString::fromUtf8(failure.what())
+    const QString text = dynamic_cast<const PrintError *>(&failure) ? QString::fromUtf8(failure.what())
                                                                               : RecalculationFailureText(failure);
     Dialogs::current().information(this, MessageLines(text));
 }

@@ -390,7 +390,7 @@ void TfrmSchedule::exportCsv()
         file.write(ScheduleCsv(m_model->schedule(), m_inputs.frequencyCode, civil(m_firstDate->date())));
         file.commit();
     } catch (const FileError &error) {
-        Dialogs::current().error(this, QStringLiteral("Unable to write %1: %2").arg(fileName, error.reason()));
+        Dialogs::current().error(this, QStringLiteral("Unable to write %1: %2").arg(fileName, QString::fromUtf8(error.what())));
     }
 }
 

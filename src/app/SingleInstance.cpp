@@ -54,7 +54,7 @@ QString guardFolder(const QString &title, QString &problem)
         return PrivateFolder(QDir::tempPath(), name);
     } catch (const FileError &error) {
         problem = QStringLiteral("the folder %1 cannot be trusted: %2")
-                      .arg(QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(name)), error.reason());
+                      .arg(QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(name)), QString::fromUtf8(error.what()));
         return {};
     }
 }

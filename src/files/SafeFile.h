@@ -11,19 +11,12 @@
 #include <QString>
 
 #include <optional>
+#include "failures/FailureTypes.h"
+
 #include <stdexcept>
 #include <sys/types.h>
 
 namespace corvale {
-
-// A file could not be written or a folder could not be trusted; what() is the
-// reason in words ("it is a FIFO", "No space left on device"), ready to follow
-// the file's name in a message.
-class FileError final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    QString reason() const { return QString::fromUtf8(what()); }
-};
 
 enum class Links {
     Replace, // a link at the target is replaced by the file, its target untouched

@@ -14,11 +14,6 @@
 
 namespace corvale {
 
-ArithmeticError::ArithmeticError(ArithmeticErrorKind kind, const char *what)
-    : std::runtime_error(what), m_kind(kind)
-{
-}
-
 namespace {
 
 using Real = long double;

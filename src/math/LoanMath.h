@@ -4,22 +4,13 @@
 // functions on doubles, rates in percent; no Qt. Impossible inputs end in an
 // ArithmeticError, which the application's one handler turns into a message.
 
+#include "failures/FailureTypes.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 namespace corvale {
-
-enum class ArithmeticErrorKind { DivisionByZero, Overflow, InvalidOperation };
-
-class ArithmeticError final : public std::runtime_error {
-public:
-    ArithmeticError(ArithmeticErrorKind kind, const char *what);
-    ArithmeticErrorKind kind() const noexcept { return m_kind; }
-
-private:
-    ArithmeticErrorKind m_kind;
-};
 
 // PaymentFrequency: codes 0 ("Constant") to 9 ("Annually 1"); 6 is the default.
 inline constexpr int FrequencyCodeCount = 10;

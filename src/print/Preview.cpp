@@ -312,7 +312,7 @@ void TfrmPreview::bbSavePdfClick()
     try {
         const BusyCursor busy;
         m_printer->writePdf(fileName);
-    } catch (const report::PrintError &failure) {
+    } catch (const PrintError &failure) {
         Dialogs::current().error(this, QString::fromStdString(failure.what()));
     }
 }

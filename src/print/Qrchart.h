@@ -75,7 +75,7 @@ private:
 
 // The chart for data as a one-page PDF on the default printer's paper,
 // replacing fileName only once written. dateTime stands in for the clock
-// when set. Throws report::PrintError naming the file when it cannot.
+// when set. Throws PrintError naming the file when it cannot.
 void WriteChartPdf(const ChartData &data, const QString &fileName,
                    const std::function<QString()> &dateTime = {});
 

@@ -77,7 +77,7 @@ void WritePdf(const PageStore &pages, const QString &fileName, const QString &ti
     try {
         file.emplace(fileName);
     } catch (const FileError &error) {
-        throw PrintError(fileProblem(fileName, error.reason()).toStdString());
+        throw PrintError(fileProblem(fileName, QString::fromUtf8(error.what())).toStdString());
     }
     {
         QPdfWriter writer(&file->device());
@@ -96,7 +96,7 @@ void WritePdf(const PageStore &pages, const QString &fileName, const QString &ti
     try {
         file->commit();
     } catch (const FileError &error) {
-        throw PrintError(fileProblem(fileName, error.reason()).toStdString());
+        throw PrintError(fileProblem(fileName, QString::fromUtf8(error.what())).toStdString());
     }
 }
 

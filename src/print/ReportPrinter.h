@@ -4,6 +4,7 @@
 // hook, and prints them, or writes them as PDF, by replaying each stored page
 // at the device's resolution. Printing never regenerates.
 
+#include "failures/FailureTypes.h"
 #include "print/ReportEngine.h"
 
 #include <QString>
@@ -18,13 +19,6 @@ class QPrinter;
 class QWidget;
 
 namespace corvale::report {
-
-// The print system refused a job (no valid printer, an output file that
-// cannot be written, a page that cannot be started).
-class PrintError final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The size of the printer's paper in report units.
 QSizeF PaperSize(const QPrinter &printer);

@@ -64,7 +64,7 @@ private:
 };
 
 // The report as a PDF on the default printer's paper, replacing fileName
-// only once written. Throws report::PrintError naming the file when it cannot.
+// only once written. Throws PrintError naming the file when it cannot.
 void WriteSchedulePdf(const ScheduleSnapshot &snapshot, const QString &fileName,
                       const std::function<QString()> &dateTime = {});
 

@@ -1,6 +1,6 @@
 #include "spread/Builders.h"
 
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "math/LoanMath.h"
 #include "spread/NumberText.h"
 

@@ -1,6 +1,6 @@
 #include "spread/EntryFields.h"
 
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "spread/NumberText.h"
 
 namespace corvale {

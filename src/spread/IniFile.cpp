@@ -325,13 +325,13 @@ bool IniFile::save(const QString &fileName, QString *errorMessage) const
         const QString folder = QFileInfo(QFileInfo(fileName).canonicalFilePath()).absolutePath();
         if (!exists)
             return fail(QStringLiteral("cannot create files in the folder %1: %2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()), creation.reason()));
+                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()), QString::fromUtf8(creation.what())));
         // Where the folder takes no new file, a writable file is better
         // written in place than not at all.
         const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return fail(QStringLiteral("cannot create files in the folder %1 (%2), nor write the file itself: %3")
-                            .arg(QDir::toNativeSeparators(folder), creation.reason(), systemReason(errno)));
+                            .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(creation.what()), systemReason(errno)));
         const auto failed = writeInPlace(fd, bytes);
         const bool closed = ::close(fd) == 0;
         if (failed)
@@ -344,7 +344,7 @@ bool IniFile::save(const QString &fileName, QString *errorMessage) const
         file->write(bytes);
         file->commit();
     } catch (const FileError &error) {
-        return fail(error.reason());
+        return fail(QString::fromUtf8(error.what()));
     }
     return true;
 }

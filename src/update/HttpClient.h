@@ -14,17 +14,14 @@
 #include <QString>
 #include <QTimer>
 
+#include "failures/FailureTypes.h"
+
 #include <stdexcept>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace corvale {
-
-class EHttpException final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class HttpClient final : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "update/VersionPage.h"
 
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 
 #include <QUrl>
 

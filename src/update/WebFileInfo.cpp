@@ -1,7 +1,7 @@
 #include "update/WebFileInfo.h"
 
 #include "config/BuildSettings.h"
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
 #include "files/SafeFile.h"
 #include "update/HttpClient.h"

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "spread/Builders.h"
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
 #include "app/EntryWidgets.h"
 #include "app/GridView.h"

@@ -125,7 +125,7 @@ private slots:
             AtomicFile file(target, links);
             QFAIL("a non-regular target was accepted");
         } catch (const FileError &error) {
-            QCOMPARE(error.reason(), reason);
+            QCOMPARE(QString::fromUtf8(error.what()), reason);
         }
         if (listener >= 0)
             ::close(listener);
@@ -205,7 +205,7 @@ private slots:
                 PrivateFolder(dir.path(), "theirs");
                 QFAIL("another user's folder was taken");
             } catch (const FileError &error) {
-                QCOMPARE(error.reason(), QString("it belongs to another user"));
+                QCOMPARE(QString::fromUtf8(error.what()), QString("it belongs to another user"));
             }
         }
     }

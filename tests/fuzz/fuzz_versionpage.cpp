@@ -4,7 +4,7 @@
 // the other; a file name taken from the download address is a plain name;
 // the text shown of a value keeps no hidden character.
 
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "update/VersionPage.h"
 
 #include <algorithm>

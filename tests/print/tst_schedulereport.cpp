@@ -80,7 +80,7 @@ private slots:
         QVERIFY2(out.contains("Payment Schedule"), qPrintable(out.left(400)));
         QVERIFY(out.contains(QRegularExpression("Page 1 of \\d+")));
         QVERIFY(out.contains("$639.81"));
-        QVERIFY_THROWS_EXCEPTION(report::PrintError, WriteSchedulePdf(workedCase(), dir.path()));
+        QVERIFY_THROWS_EXCEPTION(PrintError, WriteSchedulePdf(workedCase(), dir.path()));
     }
 };
 

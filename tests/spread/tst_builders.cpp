@@ -1,5 +1,5 @@
 #include "spread/Builders.h"
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "math/LoanMath.h"
 #include "spread/PanelModel.h"
 #include "TestLocales.h"

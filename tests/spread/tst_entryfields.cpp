@@ -1,4 +1,4 @@
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "spread/EntryFields.h"
 #include "TestLocales.h"
 

@@ -1,4 +1,4 @@
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "spread/PanelModel.h"
 #include "spread/SpreadGrid.h"
 

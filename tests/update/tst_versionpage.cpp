@@ -1,4 +1,4 @@
-#include "spread/ConversionError.h"
+#include "failures/FailureTypes.h"
 #include "update/VersionPage.h"
 
 #include <QtTest>
