@@ -1,6 +1,6 @@
 #include "app/About.h"
 
-#include "app/InfoFrames.h"
+#include "ui/Look.h"
 #include "app/Links.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
@@ -14,15 +14,6 @@ namespace corvale {
 namespace {
 
 const QColor LegalGrey(0x80, 0x80, 0x80);
-
-QLabel *text(const QString &caption, QWidget *parent, const QRect &place,
-             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setGeometry(place);
-    label->setAlignment(alignment);
-    return label;
-}
 
 } // namespace
 
@@ -84,7 +75,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setFont(InformationFont());
+    setFont(WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
     setWindowTitle(QStringLiteral(" About ") + QLatin1String(build::TitleAndVersion));
     createPanel();
@@ -93,7 +84,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
 void TAboutBox::createPanel()
 {
-    m_panel = WhitePanel(this, QRect(5, 4, 350, 297));
+    m_panel = WhitePanel(this, QRect(5, 4, 350, 297)).inner;
     QWidget *panel = m_panel;
 
     auto *picture = new QLabel(panel);
@@ -102,26 +93,26 @@ void TAboutBox::createPanel()
     picture->setPixmap(QIcon(productPicture()).pixmap(QSize(327, 144), devicePixelRatioF()));
     picture->setAccessibleName(QStringLiteral("Corvale, loan calculator"));
 
-    text(QStringLiteral("Version:"), panel, QRect(11, 153, 45, 16));
-    auto *version = text(QString::fromLatin1(build::Version), panel, QRect(56, 153, 60, 16));
+    PlacedLabel(panel, QStringLiteral("Version:"), QRect(11, 153, 45, 16));
+    auto *version = PlacedLabel(panel, QString::fromLatin1(build::Version), QRect(56, 153, 60, 16));
     version->setObjectName(QStringLiteral("Version"));
-    text(QStringLiteral("Compile Date:"), panel, QRect(150, 153, 74, 16));
-    auto *date = text(QString::fromLatin1(build::CompileDate), panel, QRect(226, 153, 112, 16));
+    PlacedLabel(panel, QStringLiteral("Compile Date:"), QRect(150, 153, 74, 16));
+    auto *date = PlacedLabel(panel, QString::fromLatin1(build::CompileDate), QRect(226, 153, 112, 16));
     date->setObjectName(QStringLiteral("CompileDate"));
 
     const QStringList legal{QStringLiteral("Copyright \u00a9 2000 Harrowgate Software, LLC."),
                             QStringLiteral("Corvale is free to use and comes with no warranty.")};
     for (int i = 0; i < legal.size(); ++i) {
-        auto *line = text(legal.at(i), panel, QRect(11, 172 + 15 * i, 327, 15));
+        auto *line = PlacedLabel(panel, legal.at(i), QRect(11, 172 + 15 * i, 327, 15));
         QPalette grey = line->palette();
         grey.setColor(QPalette::WindowText, LegalGrey);
         line->setPalette(grey);
     }
 
-    auto *blurb = text(Blurb, panel, QRect(11, 208, 327, 48), Qt::AlignCenter);
+    auto *blurb = PlacedLabel(panel, Blurb, QRect(11, 208, 327, 48), Qt::AlignCenter);
     blurb->setWordWrap(true);
 
-    auto *discover = text(QStringLiteral("Discover more calculators at:"), panel, QRect(11, 262, 150, 18),
+    auto *discover = PlacedLabel(panel, QStringLiteral("Discover more calculators at:"), QRect(11, 262, 150, 18),
                           Qt::AlignRight | Qt::AlignVCenter);
     m_link = new TURLLabel(QString::fromLatin1(build::HomePage), panel);
     m_link->setObjectName(QStringLiteral("URLLabel1"));

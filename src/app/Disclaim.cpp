@@ -1,6 +1,6 @@
 #include "app/Disclaim.h"
 
-#include "app/InfoFrames.h"
+#include "ui/Look.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,10 +22,10 @@ TfrmDisclaim::TfrmDisclaim(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDisclaim"));
     setWindowTitle(QStringLiteral("Disclaimer"));
-    setFont(InformationFont());
+    setFont(WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
-    QWidget *panel = WhitePanel(this, QRect(0, 0, ClientWidth, 131));
+    QWidget *panel = WhitePanel(this, QRect(0, 0, ClientWidth, 131)).inner;
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);

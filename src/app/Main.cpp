@@ -17,6 +17,7 @@
 #include "spread/Builders.h"
 #include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
+#include "ui/Look.h"
 #include "update/WUpdate.h"
 #include "update/WebFileInfo.h"
 
@@ -129,28 +130,12 @@ const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
      &TfrmMain::ShowSchedule, "btnSchedule", 161, &scheduleIcon},
 }};
 
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    return font;
-}
-
 QFont termFont()
 {
-    QFont font = windowFont();
+    QFont font = WindowFont();
     font.setPixelSize(12);
     font.setBold(true);
     return font;
-}
-
-QLabel *caption(const QString &text, QWidget *parent, const QRect &place,
-                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setAlignment(alignment);
-    return label;
 }
 
 template <typename Control>
@@ -168,7 +153,7 @@ Control *placed(Control *control, const char *name, const QRect &place, const QS
 QLabel *fieldCaption(const QString &text, QWidget *field, int width)
 {
     const QRect place = field->geometry();
-    QLabel *label = caption(text, field->parentWidget(), QRect(place.left() - 4 - width, place.top(), width, FieldHeight),
+    QLabel *label = PlacedLabel(field->parentWidget(), text, QRect(place.left() - 4 - width, place.top(), width, FieldHeight),
                             Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(field);
     field->setAccessibleName(text);
@@ -203,7 +188,7 @@ void TfrmMain::createWidgets()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
-    setFont(windowFont());
+    setFont(WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     auto *client = new QWidget(this);
@@ -273,7 +258,7 @@ void TfrmMain::createPanel(QWidget *client)
     m_controls.panel = panel;
     Controls &c = m_controls;
 
-    caption(QStringLiteral("Loan Variables:"), panel, QRect(60, 2, 100, 13));
+    PlacedLabel(panel, QStringLiteral("Loan Variables:"), QRect(60, 2, 100, 13));
 
     c.edtLoan = placed(new MoneyEdit(m_panel.loan(), panel), "edtLoan", QRect(60, 21, FieldWidth, FieldHeight),
                        QStringLiteral(" Enter the amount of the loan"));
@@ -402,9 +387,7 @@ void TfrmMain::createStatusBar()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     text->setFont(font);
-    QPalette colours = text->palette();
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::Highlight));
-    text->setPalette(colours);
+    SetTextColour(text, text->palette().color(QPalette::Highlight));
     text->setObjectName(QStringLiteral("StatusBar1"));
     bar->addWidget(text, 1);
     m_controls.StatusBar1 = text;
