@@ -68,8 +68,9 @@ void TURLLabel::keyPressEvent(QKeyEvent *event)
 }
 
 const QString TAboutBox::Blurb = QStringLiteral(
-    "Harrowgate Software, LLC creates award-winning financial calculators for consumers, professionals and "
-    "corporations in the banking, real estate, mortgage and financial services industries.");
+    "%1 creates award-winning financial calculators for consumers, professionals and "
+    "corporations in the banking, real estate, mortgage and financial services industries.")
+                                      .arg(QLatin1String(build::Maker));
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -91,7 +92,7 @@ void TAboutBox::createPanel()
     picture->setObjectName(QStringLiteral("ProgramIcon"));
     picture->setGeometry(11, 8, 327, 144);
     picture->setPixmap(QIcon(productPicture()).pixmap(QSize(327, 144), devicePixelRatioF()));
-    picture->setAccessibleName(QStringLiteral("Corvale, loan calculator"));
+    picture->setAccessibleName(QStringLiteral("%1, loan calculator").arg(QLatin1String(build::ApplicationTitle)));
 
     PlacedLabel(panel, QStringLiteral("Version:"), QRect(11, 153, 45, 16));
     auto *version = PlacedLabel(panel, QString::fromLatin1(build::Version), QRect(56, 153, 60, 16));
@@ -100,8 +101,8 @@ void TAboutBox::createPanel()
     auto *date = PlacedLabel(panel, QString::fromLatin1(build::CompileDate), QRect(226, 153, 112, 16));
     date->setObjectName(QStringLiteral("CompileDate"));
 
-    const QStringList legal{QStringLiteral("Copyright \u00a9 2000 Harrowgate Software, LLC."),
-                            QStringLiteral("Corvale is free to use and comes with no warranty.")};
+    const QStringList legal{QStringLiteral("Copyright \u00a9 2000 %1.").arg(QLatin1String(build::Maker)),
+                            QStringLiteral("%1 is free to use and comes with no warranty.").arg(QLatin1String(build::ApplicationTitle))};
     for (int i = 0; i < legal.size(); ++i) {
         auto *line = PlacedLabel(panel, legal.at(i), QRect(11, 172 + 15 * i, 327, 15));
         QPalette grey = line->palette();
@@ -117,7 +118,7 @@ void TAboutBox::createPanel()
     m_link = new TURLLabel(QString::fromLatin1(build::HomePage), panel);
     m_link->setObjectName(QStringLiteral("URLLabel1"));
     m_link->setGeometry(166, 262, 172, 18);
-    m_link->setToolTip(QStringLiteral(" Click to visit Harrowgate Software's website ..."));
+    m_link->setToolTip(QStringLiteral(" Click to visit %1's website ...").arg(QLatin1String(build::MakerBrand)));
     discover->setBuddy(m_link);
 }
 

@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/ToolIcons.h"
+#include "config/BuildSettings.h"
 #include "help/HelpIndex.h"
 #include "ui/Failures.h"
 
@@ -79,7 +80,7 @@ void THelpWindow::createWidgets()
     setAttribute(Qt::WA_DeleteOnClose);
     // The help window never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Corvale Help"));
+    setWindowTitle(QStringLiteral("%1 Help").arg(QLatin1String(build::ApplicationTitle)));
     setWindowIcon(programIcon());
     resize(DefaultWidth, DefaultHeight);
 

@@ -42,8 +42,8 @@
 
 namespace corvale {
 
-const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to %1 by Harrowgate Software, LLC!")
-                                          .arg(QLatin1String(build::ApplicationTitle));
+const QString TfrmMain::WelcomeText = QStringLiteral(" Welcome to %1 by %2!")
+                                          .arg(QLatin1String(build::ApplicationTitle), QLatin1String(build::Maker));
 
 namespace {
 

@@ -37,12 +37,12 @@ void TfrmMain::createMenus()
     item(file, Command::Exit);
 
     QMenu *internet = bar->addMenu(QStringLiteral("&Internet"));
-    QMenu *web = internet->addMenu(QStringLiteral("&Harrowgate on the Web"));
+    QMenu *web = internet->addMenu(QStringLiteral("&%1 on the Web").arg(QLatin1String(build::MakerShort)));
     item(web, Command::WebHome);
     item(web, Command::WebFreeware);
     web->addSeparator();
     item(web, Command::WebSuggest);
-    QMenu *mail = internet->addMenu(QStringLiteral("Contact Harrowgate by &Email"));
+    QMenu *mail = internet->addMenu(QStringLiteral("Contact %1 by &Email").arg(QLatin1String(build::MakerShort)));
     item(mail, Command::MailSuggest);
     item(mail, Command::MailSupport);
     internet->addSeparator();

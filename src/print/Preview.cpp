@@ -48,7 +48,7 @@ TfrmPreview::TfrmPreview(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(QStringLiteral("Print Preview - Corvale"));
+    setWindowTitle(QStringLiteral("Print Preview - %1").arg(QLatin1String(build::ApplicationTitle)));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFont(windowFont());

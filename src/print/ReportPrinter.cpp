@@ -1,5 +1,6 @@
 #include "print/ReportPrinter.h"
 
+#include "config/BuildSettings.h"
 #include "print/ProgressWindow.h"
 
 #include "files/SafeFile.h"
@@ -82,7 +83,7 @@ void WritePdf(const PageStore &pages, const QString &fileName, const QString &ti
     {
         QPdfWriter writer(&file->device());
         writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Corvale"));
+        writer.setCreator(QLatin1String(build::ApplicationTitle));
         const QSizeF size = pages.empty() ? QSizeF(816, 1056) : pages.front().size;
         writer.setPageLayout(QPageLayout(QPageSize(size * (PointsPerInch / UnitsPerInch), QPageSize::Point),
                                          QPageLayout::Portrait, QMarginsF()));

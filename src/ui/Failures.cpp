@@ -1,5 +1,7 @@
 #include "ui/Failures.h"
 
+#include "config/BuildSettings.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -23,7 +25,7 @@ unsigned long long g_nextId = 1;
 
 void toStandardError(const std::exception &failure)
 {
-    std::fprintf(stderr, "Corvale: %s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", build::ApplicationTitle, failure.what());
 }
 
 // Calls the handler at `index` (or below it, none: standard error).
@@ -38,9 +40,9 @@ void handAt(std::ptrdiff_t index, const std::exception &failure) noexcept
     try {
         handler(failure);
     } catch (const std::exception &again) {
-        std::fprintf(stderr, "Corvale: %s while handling %s\n", again.what(), failure.what());
+        std::fprintf(stderr, "%s: %s while handling %s\n", build::ApplicationTitle, again.what(), failure.what());
     } catch (...) {
-        std::fprintf(stderr, "Corvale: unknown failure while handling %s\n", failure.what());
+        std::fprintf(stderr, "%s: unknown failure while handling %s\n", build::ApplicationTitle, failure.what());
     }
 }
 

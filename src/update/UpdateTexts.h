@@ -3,14 +3,18 @@
 // refused releases, limits and installing. The captions and texts that the
 // dialogue has always had stay where they are used.
 
+#include "config/BuildSettings.h"
+
 #include <QString>
 
 namespace corvale::texts {
 
 // Why a release did not verify.
 inline const QString SignatureVerified = QStringLiteral("The update is signed by its maker.");
-inline const QString SignatureNoKey = QStringLiteral("This copy of Corvale has no key to check updates with.");
-inline const QString SignatureBadKey = QStringLiteral("This copy of Corvale has a damaged key to check updates with.");
+inline const QString SignatureNoKey = QStringLiteral("This copy of %1 has no key to check updates with.")
+                                          .arg(QLatin1String(build::ApplicationTitle));
+inline const QString SignatureBadKey = QStringLiteral("This copy of %1 has a damaged key to check updates with.")
+                                           .arg(QLatin1String(build::ApplicationTitle));
 inline const QString SignatureMissing = QStringLiteral("There is no signature beside the update.");
 inline const QString SignatureUnreadable = QStringLiteral("The update's signature is not in minisign's format.");
 inline const QString SignatureOtherKey = QStringLiteral("The update is signed with another key than the maker's.");
@@ -38,8 +42,9 @@ inline const QString UnverifiedQuestion
 // Installing a verified release.
 inline const QString VerifiedTitle = QStringLiteral("Update Verified");
 inline const QString NotStartable
-    = QStringLiteral("The verified update is %1.\rCorvale starts only Debian packages (.deb) and AppImages, "
-                     "so it leaves this file for you to open.");
+    = QStringLiteral("The verified update is %1.\r%2 starts only Debian packages (.deb) and AppImages, "
+                     "so it leaves this file for you to open.")
+          .arg(QStringLiteral("%1"), QLatin1String(build::ApplicationTitle));
 
 inline const QString CheckingSignature = QStringLiteral("Checking Signature...");
 

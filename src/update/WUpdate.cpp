@@ -174,7 +174,7 @@ TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
     , m_webFileInfo(webFileInfo)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Harrowgate Software's Update Wizard"));
+    setWindowTitle(QStringLiteral("%1's Update Wizard").arg(QLatin1String(build::MakerBrand)));
     setFont(windowFont());
     setFixedSize(ClientWidth, ClientHeight);
     createPanel();
@@ -217,9 +217,9 @@ void TfrmUpdate::createPanel()
     c.Label7->setFont(windowFont(true));
 
     c.Label1 = caption(p, "Label1", QStringLiteral("Application Name:"), 34);
-    c.lblApplicationName = value(p, "lblApplicationName", QStringLiteral(" Corvale"), 156, 34, Blue);
+    c.lblApplicationName = value(p, "lblApplicationName", QLatin1Char(' ') + QLatin1String(build::ApplicationTitle), 156, 34, Blue);
     c.Label2 = caption(p, "Label2", QStringLiteral("Developer:"), 53);
-    c.lblDeveloper = value(p, "lblDeveloper", QStringLiteral(" Harrowgate Software, LLC"), 156, 53, Blue);
+    c.lblDeveloper = value(p, "lblDeveloper", QLatin1Char(' ') + QLatin1String(build::Maker), 156, 53, Blue);
     c.Label8 = caption(p, "Label8", QStringLiteral("Your Current Version:"), 72);
     c.lblCurrentVersion = value(p, "lblCurrentVersion", QStringLiteral(" Current Version"), 156, 72, Blue);
     c.Label10 = caption(p, "Label10", QStringLiteral("Current Compile Date:"), 91);
