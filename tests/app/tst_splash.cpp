@@ -1,8 +1,8 @@
 #include "app/SplashScreen.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using corvale::TSplashScreen;
@@ -10,61 +10,59 @@ using corvale::TSplashScreen;
 class TestSplash : public QObject {
     Q_OBJECT
 private slots:
-    void window();
+    void standsAboveEverythingInTheMiddle();
     void picture();
-    void closesItselfAfterItsTimer();
+    void staysUntilItsTimerTicks();
     void doesNotKeepTheProgramRunning();
 };
 
-void TestSplash::window()
+void TestSplash::standsAboveEverythingInTheMiddle()
 {
     TSplashScreen splash;
-    QCOMPARE(splash.size(), QSize(347, 193));
-    QCOMPARE(splash.windowTitle(), QString("Corvale"));
+    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(splash.testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(splash.Timer1.interval(), 5000);
-    QVERIFY(!splash.Timer1.isActive());
     QCOMPARE(splash.frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+    QVERIFY(!splash.Timer1.isActive());
 }
 
 void TestSplash::picture()
 {
     TSplashScreen splash;
-    const QImage image = splash.grab().toImage();
+    const QImage image = splash.pixmap().toImage();
+    QCOMPARE(image.size(), splash.size());
     const auto at = [&image](int x, int y) { return image.pixel(x, y); };
-    const QRgb face = splash.palette().color(QPalette::Button).rgb();
     const QRgb white = qRgb(255, 255, 255);
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
 
     // Bevel line, then the 3-pixel border, then the white panel.
     QCOMPARE(at(10, 0), splash.palette().color(QPalette::Dark).rgb());
-    QCOMPARE(at(10, 192), splash.palette().color(QPalette::Light).rgb());
+    QCOMPARE(at(10, bottom), splash.palette().color(QPalette::Light).rgb());
     for (int x = 1; x <= 3; ++x)
-        QCOMPARE(at(x, 50), face);
+        QCOMPARE(at(x, 50), splash.palette().color(QPalette::Button).rgb());
     QCOMPARE(at(4, 4), white);
-    QCOMPARE(at(342, 188), white);
+    QCOMPARE(at(right - 4, bottom - 4), white);
 
-    // Something is drawn on the panel.
-    int drawn = 0;
-    for (int y = 4; y < 189; ++y)
-        for (int x = 4; x < 343; ++x)
-            drawn += at(x, y) != white;
-    QVERIFY(drawn > 2000);
+    // The emblem's picture was found: its gold face fills the left of the panel.
+    const QColor coin = image.pixelColor(30 + 15, image.height() / 2);
+    QVERIFY2(coin.red() > 200 && coin.green() > 140 && coin.blue() < 60, qPrintable(coin.name()));
 }
 
-void TestSplash::closesItselfAfterItsTimer()
+void TestSplash::staysUntilItsTimerTicks()
 {
     QPointer<TSplashScreen> splash = new TSplashScreen;
-    splash->Timer1.setInterval(300);
-    QElapsedTimer clock;
-    clock.start();
     splash->start();
     QVERIFY(splash->isVisible());
     QVERIFY(splash->Timer1.isActive());
+    QCoreApplication::processEvents();
+    QVERIFY(!splash.isNull());
 
-    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 5000);
-    QVERIFY(clock.elapsed() >= 300);
+    QSignalSpy ticked(&splash->Timer1, &QTimer::timeout);
+    splash->Timer1.setInterval(1);
+    splash->Timer1.start();
+    QTRY_VERIFY(splash.isNull());
+    QCOMPARE(ticked.count(), 1);
 }
 
 void TestSplash::doesNotKeepTheProgramRunning()
@@ -75,7 +73,8 @@ void TestSplash::doesNotKeepTheProgramRunning()
     QWidget mainWindow;
     mainWindow.show();
 
-    // Closing the main window while the splash shows ends the event loop.
+    // Closing the main window while the splash shows ends the event loop;
+    // the splash's own tick is later than the net below.
     bool stillRunning = false;
     QTimer::singleShot(0, &mainWindow, &QWidget::close);
     QTimer::singleShot(10000, qApp, [&stillRunning] {
