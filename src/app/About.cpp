@@ -34,9 +34,7 @@ void TURLLabel::setHovered(bool hovered)
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, hovered ? Qt::red : Qt::blue);
-    setPalette(colours);
+    SetTextColour(this, hovered ? Qt::red : Qt::blue);
 }
 
 void TURLLabel::enterEvent(QEnterEvent *event)
@@ -101,13 +99,11 @@ void TAboutBox::createPanel()
     auto *date = PlacedLabel(panel, QString::fromLatin1(build::CompileDate), QRect(226, 153, 112, 16));
     date->setObjectName(QStringLiteral("CompileDate"));
 
-    const QStringList legal{QStringLiteral("Copyright \u00a9 2000 %1.").arg(QLatin1String(build::Maker)),
-                            QStringLiteral("%1 is free to use and comes with no warranty.").arg(QLatin1String(build::ApplicationTitle))};
+    const QStringList legal{
+        QStringLiteral("Copyright \u00a9 2000 %1.").arg(QLatin1String(build::Maker)),
+        QStringLiteral("%1 is free to use and comes with no warranty.").arg(QLatin1String(build::ApplicationTitle))};
     for (int i = 0; i < legal.size(); ++i) {
-        auto *line = PlacedLabel(panel, legal.at(i), QRect(11, 172 + 15 * i, 327, 15));
-        QPalette grey = line->palette();
-        grey.setColor(QPalette::WindowText, LegalGrey);
-        line->setPalette(grey);
+        SetTextColour(PlacedLabel(panel, legal.at(i), QRect(11, 172 + 15 * i, 327, 15)), LegalGrey);
     }
 
     auto *blurb = PlacedLabel(panel, Blurb, QRect(11, 208, 327, 48), Qt::AlignCenter);

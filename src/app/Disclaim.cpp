@@ -35,9 +35,7 @@ TfrmDisclaim::TfrmDisclaim(QWidget *parent)
         label->setWordWrap(true);
         // Plain text keeps the double spaces.
         label->setTextFormat(Qt::PlainText);
-        QPalette ink = label->palette();
-        ink.setColor(QPalette::WindowText, colour);
-        label->setPalette(ink);
+        SetTextColour(label, colour);
         QFont font = label->font();
         font.setBold(bold);
         label->setFont(font);
