@@ -5,7 +5,7 @@
 #include "print/PageView.h"
 #include "print/PictureButton.h"
 #include "print/Preview.h"
-#include "print/ReportEngine.h"
+#include "report/ReportEngine.h"
 #include "print/ReportPrinter.h"
 #include "ui/Failures.h"
 
