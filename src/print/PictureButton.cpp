@@ -5,6 +5,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <array>
+
 // The pictures live in a static library: their resource must be registered
 // by name before the first use.
 static void initPreviewPictures()
@@ -24,14 +26,15 @@ constexpr int PictureLeft = 5;
 constexpr int CaptionLeft = 25;
 constexpr int PictureSize = 16;
 
+// The file names of the pictures, in the order of PictureButton::Picture.
+constexpr std::array<const char *, 9> PictureNames{"previous", "next",  "zoom-out", "zoom-100", "zoom-in",
+                                                   "save-pdf", "setup", "print",    "close"};
+static_assert(static_cast<std::size_t>(PictureButton::Picture::Close) + 1 == PictureNames.size());
+
 QIcon pictureIcon(PictureButton::Picture picture)
 {
-    using Picture = PictureButton::Picture;
-    static const char *const names[] = {"previous", "next", "zoom-out", "zoom-100", "zoom-in",
-                                        "save-pdf", "setup", "print", "close"};
     initPreviewPictures();
-    const QString name = QLatin1String(names[static_cast<int>(picture)]);
-    static_assert(static_cast<int>(Picture::Close) == std::size(names) - 1);
+    const QString name = QLatin1String(PictureNames[static_cast<std::size_t>(picture)]);
     QIcon icon;
     icon.addFile(QStringLiteral(":/pictures/preview-%1.svg").arg(name), QSize(), QIcon::Normal);
     icon.addFile(QStringLiteral(":/pictures/preview-%1-disabled.svg").arg(name), QSize(), QIcon::Disabled);

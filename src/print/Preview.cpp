@@ -128,18 +128,17 @@ void TfrmPreview::createActions()
         addAction(a);
         return a;
     };
-    const auto page = [view](int number) { view->setPageNumber(number); };
     QList<QKeySequence> toStart = anyModifiers(Qt::Key_Home);
     toStart.append(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QList<QKeySequence> toEnd = anyModifiers(Qt::Key_End);
     toEnd.append(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     Actions &a = m_actions;
-    a.firstPage = action(toStart, [page] { page(1); });
+    a.firstPage = action(toStart, [view] { view->setPageNumber(1); });
     a.previousPage = action(anyModifiers(Qt::Key_PageUp, Qt::ControlModifier),
-                            [page, view] { page(view->pageNumber() - 1); });
+                            [view] { view->setPageNumber(view->pageNumber() - 1); });
     a.nextPage = action(anyModifiers(Qt::Key_PageDown, Qt::ControlModifier),
-                        [page, view] { page(view->pageNumber() + 1); });
-    a.lastPage = action(toEnd, [page, view] { page(view->pageCount()); });
+                        [view] { view->setPageNumber(view->pageNumber() + 1); });
+    a.lastPage = action(toEnd, [view] { view->setPageNumber(view->pageCount()); });
     a.scrollLeft = action(anyModifiers(Qt::Key_Left),
                           [view] { view->setHorizontalPosition(view->horizontalPosition() - ScrollStep); });
     a.scrollRight = action(anyModifiers(Qt::Key_Right),

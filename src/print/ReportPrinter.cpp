@@ -13,6 +13,16 @@
 
 namespace corvale::report {
 
+namespace {
+
+std::unique_ptr<GenerationMonitor> startProgress(const ProgressFactory &progress, const QString &caption,
+                                                 const QString &text)
+{
+    return progress ? progress(caption, text) : nullptr;
+}
+
+} // namespace
+
 QString StartFailureText(const QPrinter &printer)
 {
     const QString file = printer.outputFileName();
@@ -55,16 +65,6 @@ void ReportPrinter::setPages(PageStore pages, const QString &title)
     m_pages = std::move(pages);
     m_title = title;
 }
-
-namespace {
-
-std::unique_ptr<GenerationMonitor> startProgress(const ProgressFactory &progress, const QString &caption,
-                                                 const QString &text)
-{
-    return progress ? progress(caption, text) : nullptr;
-}
-
-} // namespace
 
 bool ReportPrinter::preview(Report &report, const ProgressFactory &progress)
 {
