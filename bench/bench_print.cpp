@@ -1,7 +1,7 @@
 // Printing: one chart generation, and the same followed by its PDF write.
 
-#include "print/ChartData.h"
-#include "print/Qrchart.h"
+#include "report/ChartData.h"
+#include "report/Qrchart.h"
 #include "spread/Builders.h"
 #include "spread/PanelModel.h"
 

@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "TableCommand.h"
-#include "print/ChartData.h"
-#include "print/Qrchart.h"
+#include "report/ChartData.h"
+#include "report/Qrchart.h"
 #include "spread/PanelModel.h"
 
 #include <QGuiApplication>
@@ -24,7 +24,9 @@ bool WantsChart(int argc, char *argv[])
 
 int RunChartCommand(int argc, char *argv[])
 {
-    // The chart is drawn for a file, never for a screen.
+    // Fonts and painting need a QGuiApplication, and it needs a platform;
+    // the chart is drawn for a file, never for a screen, so none is opened,
+    // even where a display is set, unless the user names a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication app(argc, argv);

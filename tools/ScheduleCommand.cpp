@@ -8,7 +8,7 @@
 #include "spread/PanelTables.h"
 #include "spread/ScheduleCsv.h"
 
-#include "print/ScheduleReport.h"
+#include "report/ScheduleReport.h"
 
 #include <QCommandLineParser>
 #include <QDate>

@@ -5,7 +5,7 @@
 // after a short pause. A figure too wide for its cell is drawn smaller, or
 // elided with its full text in the tool tip.
 
-#include "ui/FitText.h"
+#include "report/FitText.h"
 
 #include <QColor>
 #include <QFrame>

@@ -10,10 +10,11 @@
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
 #include "math/LoanMath.h"
-#include "print/ChartData.h"
+#include "report/ChartData.h"
 #include "print/Preview.h"
-#include "print/Qrchart.h"
+#include "print/ProgressWindow.h"
 #include "print/ReportPrinter.h"
+#include "report/Qrchart.h"
 #include "spread/Builders.h"
 #include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
@@ -680,23 +681,25 @@ void TfrmMain::FormActivate()
     target->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmMain::setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview)
+void TfrmMain::setPrintForms(TQRPaymentChart *chart, report::ReportPrinter *printer, TfrmPreview *preview)
 {
     m_chart = chart;
+    m_chartPrinter = printer;
     m_preview = preview;
-    if (m_chart)
-        m_chart->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+    if (m_chartPrinter)
+        m_chartPrinter->onPreview = [this](report::ReportPrinter &shown) { MyPreview(shown); };
 }
 
 void TfrmMain::mnuFilePrintClick()
 {
-    if (!m_chart)
+    if (!m_chart || !m_chartPrinter)
         return;
     // The print button takes no focus: a field still being typed into is
     // taken as left, so the chart prints the inputs the user sees.
     if (auto *edit = qobject_cast<NumberEdit *>(focusWidget()))
         fieldLeft(edit);
-    m_chart->preview(ChartSnapshot(m_panel), this);
+    m_chart->setData(ChartSnapshot(m_panel));
+    m_chartPrinter->preview(m_chart->Rep, report::ProgressWindows(this));
 }
 
 void TfrmMain::MyPreview(report::ReportPrinter &printer)

@@ -109,9 +109,9 @@ public:
     void ShowUpdate();
     TWebFileInfo &WebFileInfo() { return *m_webFileInfo; }
 
-    // Printing: the report form and the preview window are made after this
-    // window at start-up; until then the print command does nothing.
-    void setPrintForms(TQRPaymentChart *chart, TfrmPreview *preview);
+    // Printing: the report form, its printer and the preview window are made
+    // after this window at start-up; until then the print command does nothing.
+    void setPrintForms(TQRPaymentChart *chart, report::ReportPrinter *printer, TfrmPreview *preview);
     void mnuFilePrintClick();
     void MyPreview(report::ReportPrinter &printer);
 
@@ -231,9 +231,11 @@ private:
     bool m_returnsFromWindow = false;
 
     TQRPaymentChart *m_chart = nullptr;
+    report::ReportPrinter *m_chartPrinter = nullptr;
     TfrmPreview *m_preview = nullptr;
     TfrmSchedule *m_schedule = nullptr;
     std::unique_ptr<ScheduleReport> m_scheduleReport;
+    std::unique_ptr<report::ReportPrinter> m_schedulePrinter;
     ScheduleExtras m_scheduleExtras;
 };
 

@@ -10,7 +10,9 @@
 #include "app/Main.h"
 #include "app/ScheduleWindow.h"
 #include "config/BuildSettings.h"
-#include "print/Qrchart.h"
+#include "print/ProgressWindow.h"
+#include "print/ReportPrinter.h"
+#include "report/Qrchart.h"
 #include "ui/Dialogs.h"
 #include "ui/Failures.h"
 
@@ -93,7 +95,7 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
 void TfrmMain::mnuFilePrinterSetupClick()
 {
     // The chart's own printer, so that the next print uses what the user chose.
-    QPrinter *printer = m_chart ? &m_chart->QRPrinter.printer() : nullptr;
+    QPrinter *printer = m_chartPrinter ? &m_chartPrinter->printer() : nullptr;
     if (!printer) {
         if (!m_printer)
             m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -159,9 +161,11 @@ void TfrmMain::PrintSchedule()
 {
     if (!m_scheduleReport) {
         m_scheduleReport = std::make_unique<ScheduleReport>();
-        m_scheduleReport->QRPrinter.onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
+        m_schedulePrinter = std::make_unique<report::ReportPrinter>();
+        m_schedulePrinter->onPreview = [this](report::ReportPrinter &printer) { MyPreview(printer); };
     }
-    m_scheduleReport->preview(m_schedule->snapshot(), m_schedule);
+    m_scheduleReport->setSnapshot(m_schedule->snapshot());
+    m_schedulePrinter->preview(m_scheduleReport->Rep, report::ProgressWindows(m_schedule));
 }
 
 ScheduleExtras TfrmMain::scheduleExtras() const

@@ -5,7 +5,7 @@
 // and says why when there is no schedule.
 
 #include "math/Schedule.h"
-#include "print/ScheduleReport.h"
+#include "report/ScheduleReport.h"
 #include "spread/ScheduleExtras.h"
 #include "spread/RegionalSettings.h"
 

@@ -9,7 +9,8 @@
 #include "app/TerminationSignals.h"
 #include "config/BuildSettings.h"
 #include "print/Preview.h"
-#include "print/Qrchart.h"
+#include "print/ReportPrinter.h"
+#include "report/Qrchart.h"
 #include "spread/SavedInputs.h"
 #include "ui/Dialogs.h"
 #include "ui/Failures.h"
@@ -131,7 +132,9 @@ PrintForms CreatePrintForms(TfrmMain &window)
     PrintForms forms;
     forms.frmPreview = std::make_unique<TfrmPreview>(&window);
     forms.QRPaymentChart = std::make_unique<TQRPaymentChart>();
-    window.setPrintForms(forms.QRPaymentChart.get(), forms.frmPreview.get());
+    forms.QRPrinter = std::make_unique<report::ReportPrinter>();
+    forms.QRPrinter->jobName = TQRPaymentChart::JobName;
+    window.setPrintForms(forms.QRPaymentChart.get(), forms.QRPrinter.get(), forms.frmPreview.get());
     return forms;
 }
 

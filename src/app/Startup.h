@@ -20,6 +20,9 @@ class SingleInstance;
 class TfrmMain;
 class TfrmPreview;
 class TQRPaymentChart;
+namespace report {
+class ReportPrinter;
+}
 
 // The directory of the running program, ending with a separator.
 QString ProgramDirectory();
@@ -41,8 +44,8 @@ QString SavedInputsDirectory(const QString &programDirectory);
 // shows is saved again when the window closes.
 std::unique_ptr<TfrmMain> StartUp(const QString &programDirectory);
 
-// The print preview window and the report form, made after the main window
-// and hooked to its print command; they live until the program ends.
+// The print preview window, the report form and its printer, made after the
+// main window and hooked to its print command; they live until the program ends.
 struct PrintForms {
     PrintForms();
     PrintForms(PrintForms &&) noexcept;
@@ -50,6 +53,7 @@ struct PrintForms {
     ~PrintForms();
     std::unique_ptr<TfrmPreview> frmPreview;
     std::unique_ptr<TQRPaymentChart> QRPaymentChart;
+    std::unique_ptr<report::ReportPrinter> QRPrinter;
 };
 PrintForms CreatePrintForms(TfrmMain &window);
 

@@ -1,6 +1,6 @@
 #include "print/PageView.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -30,6 +30,7 @@ void PageView::setPages(const PageStore *pages)
     m_page = 1;
     updateScrollBars();
     viewport()->update();
+    emit pageChanged();
 }
 
 int PageView::pageCount() const
@@ -46,6 +47,7 @@ void PageView::setPageNumber(int page)
     setHorizontalPosition(0);
     setVerticalPosition(0);
     viewport()->update();
+    emit pageChanged();
 }
 
 void PageView::setZoom(int percent)
@@ -140,6 +142,11 @@ bool PageView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Resize)
         updateScrollBars();
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
 }
 
 void PageView::scrollContentsBy(int, int)

@@ -1,9 +1,11 @@
 #pragma once
 // The preview's page view: one stored page at a whole-percent zoom, where
 // 100 % draws one report unit as one pixel. Scroll positions are the scroll
-// bars' values; setting a new page returns both to 0.
+// bars' values; setting a new page returns both to 0. The view has no keys
+// of its own: the window's actions page and scroll it, so a key whose
+// command is unavailable does nothing.
 
-#include "print/ReportEngine.h"
+#include "report/ReportEngine.h"
 
 #include <QAbstractScrollArea>
 
@@ -35,7 +37,12 @@ public:
     void setHorizontalPosition(int position);
     void setVerticalPosition(int position);
 
+signals:
+    // Another page is shown, or other pages were set.
+    void pageChanged();
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;

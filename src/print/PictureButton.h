@@ -1,14 +1,14 @@
 #pragma once
 // A push button with a small picture 5 pixels from its left edge and the
-// caption from 25 pixels; without a caption the picture sits at the left.
-// The pictures are drawn as shapes at paint time, so they stay sharp at any
-// device pixel ratio.
+// caption from 25 pixels; without a caption the picture sits in the middle.
+// The pictures are SVG resources (resources/pictures/preview-*.svg), drawn
+// at the device's pixel ratio, with a greyed file of their own for the
+// disabled state.
 
+#include <QIcon>
 #include <QPushButton>
 
-#include <functional>
-
-class QPainter;
+class QAction;
 
 namespace corvale::report {
 
@@ -24,16 +24,16 @@ public:
     // still names it) and keeps the caption's Alt shortcut.
     void setCaptionShown(bool shown);
     bool captionShown() const { return !text().isEmpty() || m_caption.isEmpty(); }
+    // The button triggers the action and takes its enabled state from it.
+    void setAction(QAction *action);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Picture m_picture;
+    QIcon m_icon;
     QString m_caption;
 };
-
-// Draws a picture into a 16 x 16 square of the painter's coordinates.
-void DrawPicture(QPainter &painter, PictureButton::Picture picture, bool enabled);
 
 } // namespace corvale::report

@@ -1,16 +1,19 @@
 #include "print/Preview.h"
 
 #include "config/BuildSettings.h"
+#include "failures/FailureTypes.h"
 #include "print/PageView.h"
 #include "print/PictureButton.h"
+#include "print/ProgressWindow.h"
 #include "print/ReportPrinter.h"
 #include "ui/Dialogs.h"
 #include "ui/Failures.h"
+#include "ui/Look.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QScreen>
@@ -18,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
 
 namespace corvale {
 
@@ -26,21 +30,21 @@ using Picture = PictureButton::Picture;
 
 namespace {
 
-QFont windowFont(bool bold = false)
+// The key with every combination of modifiers but `except`: paging and
+// scrolling do not care what else is held down.
+QList<QKeySequence> anyModifiers(Qt::Key key, Qt::KeyboardModifiers except = {})
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
+    QList<QKeySequence> keys;
+    for (const Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::ShiftModifier})
+        for (const Qt::KeyboardModifier control : {Qt::NoModifier, Qt::ControlModifier})
+            for (const Qt::KeyboardModifier alt : {Qt::NoModifier, Qt::AltModifier})
+                for (const Qt::KeyboardModifier meta : {Qt::NoModifier, Qt::MetaModifier}) {
+                    const Qt::KeyboardModifiers held = shift | control | alt | meta;
+                    if (except == Qt::NoModifier || held != except)
+                        keys.append(QKeySequence(QKeyCombination(held, key)));
+                }
+    return keys;
 }
-
-// The hourglass for as long as it lives, however the work ends.
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -51,9 +55,10 @@ TfrmPreview::TfrmPreview(QWidget *parent)
     setWindowTitle(QStringLiteral("Print Preview - %1").arg(QLatin1String(build::ApplicationTitle)));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFont(windowFont());
+    setFont(WindowFont());
     createPanel();
     createPageView();
+    createActions();
     createConnections();
 }
 
@@ -68,10 +73,9 @@ void TfrmPreview::createPanel()
     panel->setFixedHeight(PanelHeight);
     c.Panel1 = panel;
 
-    c.Label1 = new QLabel(QStringLiteral("Page 1 of 1"), panel);
+    c.Label1 = PlacedLabel(panel, QStringLiteral("Page 1 of 1"), QRect(15, 8, 80, 14));
     c.Label1->setObjectName(QStringLiteral("Label1"));
-    c.Label1->setFont(windowFont(true));
-    c.Label1->setGeometry(15, 8, 80, 14);
+    c.Label1->setFont(WindowFont(true));
 
     const auto button = [panel](const char *name, Picture picture, const QString &caption, const QString &hint,
                                 const QRect &place) {
@@ -99,7 +103,6 @@ void TfrmPreview::createPanel()
                        QRect(0, 3, 66, 25));
     c.bbClose = button("bbClose", Picture::Close, QStringLiteral(" &Close"), QStringLiteral("Close Print Preview"),
                        QRect(0, 3, 66, 25));
-    c.bbPrev->setEnabled(false);
     // Enter presses the focused button, as on any dialog; none is the default.
     for (QPushButton *b : panel->findChildren<QPushButton *>())
         b->setAutoDefault(true);
@@ -115,14 +118,47 @@ void TfrmPreview::createPageView()
     layout->addWidget(m_controls.QRPreview1, 1);
 }
 
+void TfrmPreview::createActions()
+{
+    report::PageView *view = m_controls.QRPreview1;
+    const auto action = [this](const QList<QKeySequence> &keys, const std::function<void()> &run) {
+        auto *a = new QAction(this);
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, guard([run] { run(); }));
+        addAction(a);
+        return a;
+    };
+    QList<QKeySequence> toStart = anyModifiers(Qt::Key_Home);
+    toStart.append(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QList<QKeySequence> toEnd = anyModifiers(Qt::Key_End);
+    toEnd.append(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    Actions &a = m_actions;
+    a.firstPage = action(toStart, [view] { view->setPageNumber(1); });
+    a.previousPage = action(anyModifiers(Qt::Key_PageUp, Qt::ControlModifier),
+                            [view] { view->setPageNumber(view->pageNumber() - 1); });
+    a.nextPage = action(anyModifiers(Qt::Key_PageDown, Qt::ControlModifier),
+                        [view] { view->setPageNumber(view->pageNumber() + 1); });
+    a.lastPage = action(toEnd, [view] { view->setPageNumber(view->pageCount()); });
+    a.scrollLeft = action(anyModifiers(Qt::Key_Left),
+                          [view] { view->setHorizontalPosition(view->horizontalPosition() - ScrollStep); });
+    a.scrollRight = action(anyModifiers(Qt::Key_Right),
+                           [view] { view->setHorizontalPosition(view->horizontalPosition() + ScrollStep); });
+    a.scrollUp = action(anyModifiers(Qt::Key_Up),
+                        [view] { view->setVerticalPosition(view->verticalPosition() - ScrollStep); });
+    a.scrollDown = action(anyModifiers(Qt::Key_Down),
+                          [view] { view->setVerticalPosition(view->verticalPosition() + ScrollStep); });
+    m_controls.bbPrev->setAction(a.previousPage);
+    m_controls.bbNext->setAction(a.nextPage);
+    pageShown();
+}
+
 void TfrmPreview::createConnections()
 {
     const Controls &c = m_controls;
     const auto on = [this](PictureButton *b, void (TfrmPreview::*handler)()) {
         connect(b, &QPushButton::clicked, this, guard([this, handler] { (this->*handler)(); }));
     };
-    on(c.bbPrev, &TfrmPreview::bbPrevClick);
-    on(c.bbNext, &TfrmPreview::bbNextClick);
+    connect(c.QRPreview1, &report::PageView::pageChanged, this, guard([this] { pageShown(); }));
     on(c.bbZoomOut, &TfrmPreview::bbZoomOutClick);
     on(c.bbZoom100, &TfrmPreview::bbZoom100Click);
     on(c.bbZoomIn, &TfrmPreview::bbZoomInClick);
@@ -149,8 +185,6 @@ void TfrmPreview::showEvent(QShowEvent *event)
 {
     Guarded([this] { FormShow(); });
     QDialog::showEvent(event);
-    // Application-wide, so the window sees keys before its focused control.
-    qApp->installEventFilter(this);
 }
 
 void TfrmPreview::FormShow()
@@ -158,8 +192,7 @@ void TfrmPreview::FormShow()
     Controls &c = m_controls;
     setWindowTitle(QStringLiteral("Print Preview - ") + QLatin1String(build::TitleAndVersion));
     c.QRPreview1->setZoom(100);
-    showPageLabel();
-    c.bbNext->setEnabled(c.QRPreview1->pageCount() > 1);
+    pageShown();
     c.bbZoom100->setEnabled(false);
     c.bbZoomIn->setEnabled(true);
     c.bbZoomOut->setEnabled(true);
@@ -227,42 +260,18 @@ void TfrmPreview::placeButtons()
     }
 }
 
-void TfrmPreview::showPageLabel()
+// The one place that reads the page: the label and which paging commands
+// are open follow from it.
+void TfrmPreview::pageShown()
 {
     const report::PageView *view = m_controls.QRPreview1;
-    m_controls.Label1->setText(QStringLiteral("Page %1 of %2").arg(view->pageNumber()).arg(view->pageCount()));
-}
-
-void TfrmPreview::goToPage(int page)
-{
-    Controls &c = m_controls;
-    c.QRPreview1->setPageNumber(page);
-    showPageLabel();
-    const int current = c.QRPreview1->pageNumber();
-    c.bbPrev->setEnabled(current > 1);
-    c.bbNext->setEnabled(current < c.QRPreview1->pageCount());
-}
-
-void TfrmPreview::bbPrevClick()
-{
-    const Controls &c = m_controls;
-    if (c.QRPreview1->pageNumber() > 1)
-        c.QRPreview1->setPageNumber(c.QRPreview1->pageNumber() - 1);
-    showPageLabel();
-    c.bbNext->setEnabled(true);
-    if (c.QRPreview1->pageNumber() == 1)
-        c.bbPrev->setEnabled(false);
-}
-
-void TfrmPreview::bbNextClick()
-{
-    const Controls &c = m_controls;
-    if (c.QRPreview1->pageNumber() < c.QRPreview1->pageCount())
-        c.QRPreview1->setPageNumber(c.QRPreview1->pageNumber() + 1);
-    showPageLabel();
-    c.bbPrev->setEnabled(true);
-    if (c.QRPreview1->pageNumber() == c.QRPreview1->pageCount())
-        c.bbNext->setEnabled(false);
+    const int page = view->pageNumber();
+    const int count = view->pageCount();
+    m_controls.Label1->setText(QStringLiteral("Page %1 of %2").arg(page).arg(count));
+    m_actions.firstPage->setEnabled(page > 1);
+    m_actions.previousPage->setEnabled(page > 1);
+    m_actions.nextPage->setEnabled(page < count);
+    m_actions.lastPage->setEnabled(page < count);
 }
 
 void TfrmPreview::zoomed(PictureButton *clicked)
@@ -334,7 +343,7 @@ void TfrmPreview::bbPrintClick()
     bool printed = false;
     {
         const BusyCursor busy;
-        printed = m_printer->print(this);
+        printed = m_printer->print(report::ProgressWindows(this));
     }
     if (printed)
         close();
@@ -348,7 +357,6 @@ void TfrmPreview::bbCloseClick()
 void TfrmPreview::done(int result)
 {
     Guarded([this] { FormClose(); });
-    qApp->removeEventFilter(this);
     QDialog::done(result);
 }
 
@@ -356,63 +364,8 @@ void TfrmPreview::FormClose()
 {
     Controls &c = m_controls;
     c.QRPreview1->setPageNumber(1);
-    c.bbPrev->setEnabled(false);
     c.QRPreview1->setHorizontalPosition(0);
     c.QRPreview1->setVerticalPosition(0);
-}
-
-bool TfrmPreview::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
-        || static_cast<QWidget *>(watched)->window() != this)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    bool handled = false;
-    Guarded([&] { handled = FormKeyDown(key->key(), key->modifiers()); });
-    return handled;
-}
-
-bool TfrmPreview::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    const Controls &c = m_controls;
-    const bool ctrlOnly = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    report::PageView *view = c.QRPreview1;
-    switch (key) {
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        const bool toEnd = key == Qt::Key_End || (key == Qt::Key_PageDown && ctrlOnly);
-        const bool toStart = key == Qt::Key_Home || (key == Qt::Key_PageUp && ctrlOnly);
-        if (toEnd) {
-            if (c.bbNext->isEnabled())
-                goToPage(view->pageCount());
-        } else if (toStart) {
-            if (c.bbPrev->isEnabled())
-                goToPage(1);
-        } else if (key == Qt::Key_PageDown) {
-            if (c.bbNext->isEnabled())
-                bbNextClick();
-        } else if (c.bbPrev->isEnabled()) {
-            bbPrevClick();
-        }
-        return true;
-    }
-    case Qt::Key_Left:
-        view->setHorizontalPosition(view->horizontalPosition() - ScrollStep);
-        return true;
-    case Qt::Key_Right:
-        view->setHorizontalPosition(view->horizontalPosition() + ScrollStep);
-        return true;
-    case Qt::Key_Up:
-        view->setVerticalPosition(view->verticalPosition() - ScrollStep);
-        return true;
-    case Qt::Key_Down:
-        view->setVerticalPosition(view->verticalPosition() + ScrollStep);
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace corvale

@@ -5,10 +5,12 @@
 // printer (on the engine's own printer, so the next Print uses the choice),
 // and saves them as PDF. It never regenerates a page. A print failure leaves
 // the window open and goes to the application's failure handler through
-// HandFailure.
+// HandFailure. Paging and scrolling are actions with their keys, whose
+// enabled state follows the page view's page.
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
 
 namespace corvale::report {
@@ -36,8 +38,6 @@ public:
     // The same pages without the modal loop (show() follows).
     void attach(report::ReportPrinter *printer);
 
-    void bbPrevClick();
-    void bbNextClick();
     void bbZoomOutClick();
     void bbZoom100Click();
     void bbZoomInClick();
@@ -62,29 +62,41 @@ public:
     };
     const Controls &controls() const { return m_controls; }
 
+    // The navigation commands; the page buttons trigger the first two pairs.
+    struct Actions {
+        QAction *firstPage = nullptr;
+        QAction *previousPage = nullptr;
+        QAction *nextPage = nullptr;
+        QAction *lastPage = nullptr;
+        QAction *scrollLeft = nullptr;
+        QAction *scrollRight = nullptr;
+        QAction *scrollUp = nullptr;
+        QAction *scrollDown = nullptr;
+    };
+    const Actions &actions() const { return m_actions; }
+
     void done(int result) override;
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createPanel();
     void createPageView();
+    void createActions();
     void createConnections();
 
     void FormShow();
     void FormActivate();
     void FormClose();
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void placeButtons();
-    void showPageLabel();
-    void goToPage(int page);
+    void pageShown();
     void zoomed(report::PictureButton *clicked);
 
     Controls m_controls;
+    Actions m_actions;
     report::ReportPrinter *m_printer = nullptr;
     bool m_sizePending = false;
 };

@@ -1,62 +1,37 @@
 #include "print/ProgressWindow.h"
 
-#include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 namespace corvale::report {
 
-namespace {
-ProgressWindow *g_current = nullptr;
-}
-
 ProgressWindow::ProgressWindow(const QString &caption, const QString &text, int delay, QWidget *parent)
-    : QDialog(parent)
-    , m_delay(delay)
+    : m_dialog(text, QStringLiteral("Cancel"), 0, 0, parent,
+               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::ApplicationModal);
-    m_text = new QLabel(text, this);
-    m_text->setAlignment(Qt::AlignCenter);
-    m_text->setMinimumWidth(260);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
-    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
-    m_clock.start();
-    g_current = this;
-}
-
-ProgressWindow::~ProgressWindow()
-{
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-ProgressWindow *ProgressWindow::current()
-{
-    return g_current;
+    m_dialog.setWindowTitle(caption);
+    m_dialog.setWindowModality(Qt::ApplicationModal);
+    // The bar only says that work goes on: how many steps remain is not known.
+    m_dialog.setAutoReset(false);
+    m_dialog.setAutoClose(false);
+    // Closed as a whole (a termination request closes every dialog), the
+    // window cancels as its button does.
+    QObject::connect(&m_dialog, &QDialog::rejected, &m_dialog, &QProgressDialog::cancel);
+    m_dialog.setMinimumDuration(delay);
+    m_dialog.setValue(0);
 }
 
 bool ProgressWindow::carryOn()
 {
-    if (!isVisible() && !m_cancelled && m_clock.elapsed() >= m_delay) {
-        show();
-        raise();
-    }
-    // Events are let in only while this window is there to take them.
-    if (isVisible())
-        QCoreApplication::processEvents();
-    return !m_cancelled;
+    // Each step moves the value on: the dialog measures the delay from the
+    // first value and, once shown, lets events in on every step.
+    if (!m_dialog.wasCanceled())
+        m_dialog.setValue(m_dialog.value() + 1);
+    return !m_dialog.wasCanceled();
 }
 
-void ProgressWindow::reject()
+ProgressFactory ProgressWindows(QWidget *parent, int delay)
 {
-    m_cancelled = true;
-    hide();
+    return [parent, delay](const QString &caption, const QString &text) -> std::unique_ptr<GenerationMonitor> {
+        return std::make_unique<ProgressWindow>(caption, text, delay, parent);
+    };
 }
 
 } // namespace corvale::report

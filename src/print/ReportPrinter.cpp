@@ -1,15 +1,10 @@
 #include "print/ReportPrinter.h"
 
-#include "config/BuildSettings.h"
-#include "print/ProgressWindow.h"
+#include "failures/FailureTypes.h"
+#include "report/PdfWriter.h"
 
-#include "files/SafeFile.h"
-
-#include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -20,11 +15,10 @@ namespace corvale::report {
 
 namespace {
 
-constexpr double PointsPerInch = 72.0;
-
-QString fileProblem(const QString &fileName, const QString &reason)
+std::unique_ptr<GenerationMonitor> startProgress(const ProgressFactory &progress, const QString &caption,
+                                                 const QString &text)
 {
-    return QStringLiteral("The file \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return progress ? progress(caption, text) : nullptr;
 }
 
 } // namespace
@@ -37,7 +31,7 @@ QString StartFailureText(const QPrinter &printer)
         const QString reason = !folder.isDir()        ? QStringLiteral("its folder does not exist")
                                : !folder.isWritable() ? QStringLiteral("its folder cannot be written to")
                                                       : QStringLiteral("printing did not start");
-        return fileProblem(file, reason) + QStringLiteral(".\rChoose another file in Setup, or use Save PDF.");
+        return FileProblemText(file, reason) + QStringLiteral(".\rChoose another file in Setup, or use Save PDF.");
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         return QStringLiteral("No printer is installed. Use Save PDF, or choose Print to File (PDF) in Setup.");
@@ -49,56 +43,7 @@ QString StartFailureText(const QPrinter &printer)
 
 QSizeF PaperSize(const QPrinter &printer)
 {
-    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Point);
-    return paper.size() * (UnitsPerInch / PointsPerInch);
-}
-
-bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &pages, GenerationMonitor *monitor)
-{
-    const double scale = device.logicalDpiX() / UnitsPerInch;
-    const double scaleY = device.logicalDpiY() / UnitsPerInch;
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        if (monitor && !monitor->carryOn())
-            return false;
-        if (index > 0 && !device.newPage())
-            throw PrintError("A new page could not be started.");
-        painter.save();
-        painter.scale(scale, scaleY);
-        ReplayPage(painter, pages[index]);
-        painter.restore();
-    }
-    return true;
-}
-
-void WritePdf(const PageStore &pages, const QString &fileName, const QString &title)
-{
-    // Written beside the target and renamed over it only when complete; a
-    // device, FIFO, socket or folder at the name is refused, never replaced.
-    std::optional<AtomicFile> file;
-    try {
-        file.emplace(fileName);
-    } catch (const FileError &error) {
-        throw PrintError(fileProblem(fileName, QString::fromUtf8(error.what())).toStdString());
-    }
-    {
-        QPdfWriter writer(&file->device());
-        writer.setTitle(title);
-        writer.setCreator(QLatin1String(build::ApplicationTitle));
-        const QSizeF size = pages.empty() ? QSizeF(816, 1056) : pages.front().size;
-        writer.setPageLayout(QPageLayout(QPageSize(size * (PointsPerInch / UnitsPerInch), QPageSize::Point),
-                                         QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw PrintError(fileProblem(fileName, QStringLiteral("the PDF writer did not start")).toStdString());
-        PaintPages(painter, writer, pages);
-        if (!painter.end())
-            throw PrintError(fileProblem(fileName, QStringLiteral("the PDF writer failed")).toStdString());
-    }
-    try {
-        file->commit();
-    } catch (const FileError &error) {
-        throw PrintError(fileProblem(fileName, QString::fromUtf8(error.what())).toStdString());
-    }
+    return PaperSize(printer.pageLayout());
 }
 
 ReportPrinter::ReportPrinter() = default;
@@ -121,15 +66,15 @@ void ReportPrinter::setPages(PageStore pages, const QString &title)
     m_title = title;
 }
 
-bool ReportPrinter::preview(Report &report, QWidget *parent)
+bool ReportPrinter::preview(Report &report, const ProgressFactory &progress)
 {
     QPrinter &device = printer();
     device.setPageOrientation(report.settings.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     std::optional<PageStore> pages;
     {
-        ProgressWindow progress(progressCaption, QStringLiteral("Preparing report ") + report.settings.title,
-                                progressDelay, parent);
-        pages = report.generate(PaperSize(device), &progress);
+        const auto monitor = startProgress(progress, progressCaption,
+                                           QStringLiteral("Preparing report ") + report.settings.title);
+        pages = report.generate(PaperSize(device), monitor.get());
     }
     if (!pages)
         return false;
@@ -145,7 +90,7 @@ bool ReportPrinter::preview(Report &report, QWidget *parent)
     return true;
 }
 
-bool ReportPrinter::print(QWidget *parent)
+bool ReportPrinter::print(const ProgressFactory &progress)
 {
     QPrinter &device = printer();
     device.setDocName(documentName());
@@ -156,12 +101,11 @@ bool ReportPrinter::print(QWidget *parent)
     }
     bool finished = false;
     try {
-        ProgressWindow progress(progressCaption, QStringLiteral("Printing report ") + m_title, progressDelay,
-                                parent);
+        const auto monitor = startProgress(progress, progressCaption, QStringLiteral("Printing report ") + m_title);
         QPainter painter;
         if (!painter.begin(&device))
             throw PrintError(StartFailureText(device).toStdString());
-        if (PaintPages(painter, device, m_pages, &progress)) {
+        if (PaintPages(painter, device, m_pages, monitor.get())) {
             if (!painter.end())
                 throw PrintError("The printer did not finish the job.");
             finished = true;

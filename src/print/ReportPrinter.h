@@ -1,22 +1,18 @@
 #pragma once
 // The report engine's printer object: it generates a report into its page
-// store under the progress window, hands the stored pages to the preview
+// store under a progress monitor, hands the stored pages to the preview
 // hook, and prints them, or writes them as PDF, by replaying each stored page
-// at the device's resolution. Printing never regenerates.
+// at the device's resolution. Printing never regenerates. It shows no window
+// itself: whoever starts the work says what it runs under (ProgressWindows).
 
-#include "failures/FailureTypes.h"
-#include "print/ReportEngine.h"
+#include "report/ReportEngine.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
-class QPagedPaintDevice;
-class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace corvale::report {
 
@@ -26,14 +22,9 @@ QSizeF PaperSize(const QPrinter &printer);
 // Why the printer refused to start a job, and what the user can do instead.
 QString StartFailureText(const QPrinter &printer);
 
-// Replays each page on its own sheet of an open painter's device. A monitor
-// that stops the work leaves the rest out; returns false then.
-bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const PageStore &pages,
-                GenerationMonitor *monitor = nullptr);
-
-// Writes the pages as a PDF document, replacing fileName only once the whole
-// document is written. Throws PrintError naming the file when it cannot.
-void WritePdf(const PageStore &pages, const QString &fileName, const QString &title);
+// Makes the monitor that a piece of work runs under, from its caption and
+// the line saying what is being done; none runs the work unwatched.
+using ProgressFactory = std::function<std::unique_ptr<GenerationMonitor>(const QString &caption, const QString &text)>;
 
 class ReportPrinter final {
 public:
@@ -48,29 +39,28 @@ public:
     QPrinter &printer();
 
     QString progressCaption = QStringLiteral("Preparing Page");
-    int progressDelay = 300; // ms before the progress window shows
     PreviewHook onPreview;
     // The job's name, which the print dialog also proposes for a PDF file;
     // the report title when empty.
     QString jobName;
 
     // Applies the report's orientation to the printer, generates every page
-    // under the progress window ("Preparing report <title>") and, unless
+    // under the progress monitor ("Preparing report <title>") and, unless
     // the user cancelled there, calls the preview hook. The pages are
     // discarded when the hook returns. False when cancelled.
-    bool preview(Report &report, QWidget *parent = nullptr);
+    bool preview(Report &report, const ProgressFactory &progress = {});
 
     const PageStore &pages() const { return m_pages; }
     QString title() const { return m_title; }
     QString documentName() const { return jobName.isEmpty() ? m_title : jobName; }
     void setPages(PageStore pages, const QString &title);
 
-    // Prints every stored page once under the progress window ("Printing
+    // Prints every stored page once under the progress monitor ("Printing
     // report <title>"), as a job named documentName(). False when
     // the user cancelled; throws PrintError when the print system fails.
     // A failure leaves the printer idle, keeping the user's choices.
     // The pages keep the orientation they were laid out in.
-    bool print(QWidget *parent = nullptr);
+    bool print(const ProgressFactory &progress = {});
     // The stored pages as a PDF document (WritePdf).
     void writePdf(const QString &fileName) const;
 

@@ -6,10 +6,10 @@
 #include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Main.h"
-#include "print/ChartData.h"
-#include "print/Qrchart.h"
+#include "report/ChartData.h"
+#include "report/Qrchart.h"
 #include "spread/PanelModel.h"
-#include "ui/FitText.h"
+#include "report/FitText.h"
 #include "RecordingDialogs.h"
 
 #include <QAccessible>

@@ -7,7 +7,8 @@
 #include "print/PageView.h"
 #include "print/PictureButton.h"
 #include "print/Preview.h"
-#include "print/Qrchart.h"
+#include "print/ReportPrinter.h"
+#include "report/Qrchart.h"
 #include "spread/Builders.h"
 #include "RecordingDialogs.h"
 
@@ -51,14 +52,14 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Chart of Payments")));
         QVERIFY(texts.contains(m_window->panel().grid().cell(4, 6)));
         QVERIFY(!m_forms.frmPreview->isVisible());
-        QVERIFY(m_forms.QRPaymentChart->QRPrinter.pages().empty());
+        QVERIFY(m_forms.QRPrinter->pages().empty());
     }
 
     // The chart's files and jobs are named after it, in Save PDF and in the
     // name the print dialog proposes for "Print to File (PDF)".
     void chartIsNamedPaymentChart()
     {
-        QCOMPARE(m_forms.QRPaymentChart->QRPrinter.printer().docName(), QStringLiteral("Payment chart"));
+        QCOMPARE(m_forms.QRPrinter->printer().docName(), QStringLiteral("Payment chart"));
         printAndThen([this] {
             m_forms.frmPreview->controls().bbSavePdf->click();
             m_forms.frmPreview->controls().bbClose->click();
@@ -88,7 +89,7 @@ private slots:
     void failedPrintReachesTheApplicationHandler()
     {
         QTemporaryDir dir;
-        m_forms.QRPaymentChart->QRPrinter.printer().setOutputFileName(dir.filePath(QStringLiteral("none/x.pdf")));
+        m_forms.QRPrinter->printer().setOutputFileName(dir.filePath(QStringLiteral("none/x.pdf")));
         bool openAfterFailure = false;
         printAndThen([&] {
             TfrmPreview &preview = *m_forms.frmPreview;
@@ -131,7 +132,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         m_window->action(TfrmMain::Command::PrinterSetup)->trigger();
-        QCOMPARE(edited, &m_forms.QRPaymentChart->QRPrinter.printer());
+        QCOMPARE(edited, &m_forms.QRPrinter->printer());
         bool closed = false;
         printAndThen([&] {
             m_forms.frmPreview->controls().bbPrint->click();
@@ -151,7 +152,7 @@ private:
             TfrmPreview &preview = *m_forms.frmPreview;
             m_seenModal = preview.isVisible() && QApplication::activeModalWidget() == &preview;
             m_seenLabel = preview.controls().Label1->text();
-            const auto &pages = m_forms.QRPaymentChart->QRPrinter.pages();
+            const auto &pages = m_forms.QRPrinter->pages();
             if (!pages.empty())
                 texts = pages.front().texts();
             inPreview();

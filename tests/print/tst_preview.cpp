@@ -5,13 +5,14 @@
 #include "print/PageView.h"
 #include "print/PictureButton.h"
 #include "print/Preview.h"
-#include "print/ReportEngine.h"
+#include "report/ReportEngine.h"
 #include "print/ReportPrinter.h"
 #include "ui/Failures.h"
 
 #include "RecordingDialogs.h"
 #include "TestFiles.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 
 using namespace corvale;
 using report::PictureButton;
@@ -135,6 +137,59 @@ private slots:
         QCOMPARE(c.Label1->text(), QStringLiteral("Page %1 of 3").arg(page));
         QCOMPARE(c.bbPrev->isEnabled(), prev);
         QCOMPARE(c.bbNext->isEnabled(), next);
+    }
+
+    // Each paging command is an action holding its keys and its enabled
+    // state; its key and the action itself do the same.
+    void pagingIsActionsWithKeys_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        QTest::newRow("first page, Home") << "first" << int(Qt::Key_Home) << 1;
+        QTest::newRow("previous page, PgUp") << "previous" << int(Qt::Key_PageUp) << 1;
+        QTest::newRow("next page, PgDn") << "next" << int(Qt::Key_PageDown) << 3;
+        QTest::newRow("last page, End") << "last" << int(Qt::Key_End) << 3;
+    }
+    void pagingIsActionsWithKeys()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, key);
+        QFETCH(int, page);
+        const auto &a = m_preview->actions();
+        const std::map<QString, QAction *> actions{
+            {"first", a.firstPage}, {"previous", a.previousPage}, {"next", a.nextPage}, {"last", a.lastPage}};
+        QAction *action = actions.at(command);
+        QVERIFY(action->shortcuts().contains(QKeySequence(key)));
+        const auto &c = m_preview->controls();
+        for (const bool byKey : {true, false}) {
+            c.QRPreview1->setPageNumber(2);
+            QVERIFY(action->isEnabled());
+            if (byKey)
+                QTest::keyClick(c.QRPreview1, Qt::Key(key));
+            else
+                action->trigger();
+            QCOMPARE(c.QRPreview1->pageNumber(), page);
+            QVERIFY(!action->isEnabled());
+            QCOMPARE(c.Label1->text(), QStringLiteral("Page %1 of 3").arg(page));
+        }
+    }
+
+    // A key whose command is closed does nothing, not even scroll the view
+    // that has the focus.
+    void closedCommandKeysLeaveTheViewAlone()
+    {
+        const auto &c = m_preview->controls();
+        c.QRPreview1->setZoom(300);
+        c.QRPreview1->setFocus();
+        QTest::keyClick(c.QRPreview1, Qt::Key_End);
+        QCOMPARE(c.QRPreview1->pageNumber(), 3);
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_End})
+            QTest::keyClick(c.QRPreview1, key);
+        QCOMPARE(c.QRPreview1->pageNumber(), 3);
+        QCOMPARE(c.QRPreview1->verticalPosition(), 0);
+        QTest::keyClick(c.QRPreview1, Qt::Key_Down);
+        QCOMPARE(c.QRPreview1->verticalPosition(), TfrmPreview::ScrollStep);
     }
 
     void onePageDisablesPaging()

@@ -1,4 +1,4 @@
-#include "print/ChartData.h"
+#include "report/ChartData.h"
 
 #include "spread/PanelModel.h"
 

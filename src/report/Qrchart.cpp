@@ -1,15 +1,16 @@
-#include "print/Qrchart.h"
+#include "report/Qrchart.h"
 
 #include "config/BuildSettings.h"
+#include "report/PdfWriter.h"
 #include "spread/NumberText.h"
 
-#include <QPrinter>
 
 namespace corvale {
 
 using report::ReportBand;
 
 const QString TQRPaymentChart::Caption = QStringLiteral("Payment Chart");
+const QString TQRPaymentChart::JobName = QStringLiteral("Payment chart");
 
 namespace {
 
@@ -59,8 +60,6 @@ TQRPaymentChart::TQRPaymentChart()
 void TQRPaymentChart::createSettings()
 {
     Rep.settings.title = QStringLiteral("of Results");
-    // The title completes the progress phrase; files and jobs want a name.
-    QRPrinter.jobName = QStringLiteral("Payment chart");
     Rep.settings.portrait = true;
     Rep.settings.leftMargin = 0;
     Rep.settings.topMargin = 48;
@@ -135,13 +134,6 @@ void TQRPaymentChart::createPageFooter()
                         QStringLiteral("applicability of this information to your particular financial situation.  "
                                        "Please consult your own qualified advisor before making financial "
                                        "decisions."));
-}
-
-bool TQRPaymentChart::preview(const ChartData &data, QWidget *parent)
-{
-    setData(data);
-    QRPrinter.progressCaption = QStringLiteral("Preparing Page");
-    return QRPrinter.preview(Rep, parent);
 }
 
 report::PageStore TQRPaymentChart::generate(const ChartData &data, QSizeF paperSize)
@@ -226,8 +218,7 @@ void WriteChartPdf(const ChartData &data, const QString &fileName, const std::fu
 {
     TQRPaymentChart chart;
     chart.Rep.dateTimeText = dateTime;
-    QPrinter printer(QPrinter::HighResolution);
-    const report::PageStore pages = chart.generate(data, report::PaperSize(printer));
+    const report::PageStore pages = chart.generate(data, report::DefaultPaperSize());
     report::WritePdf(pages, fileName, chart.Rep.settings.title);
 }
 

@@ -1,11 +1,11 @@
-#include "print/ScheduleReport.h"
+#include "report/ScheduleReport.h"
 
 #include "config/BuildSettings.h"
+#include "report/PdfWriter.h"
 #include "spread/NumberText.h"
 #include "spread/ScheduleChart.h"
 #include "spread/ScheduleTableModel.h"
 
-#include <QPrinter>
 
 namespace corvale {
 
@@ -176,13 +176,6 @@ void ScheduleReport::setSnapshot(const ScheduleSnapshot &snapshot)
     m_footerTitle->setText(QLatin1String(build::TitleAndVersion));
 }
 
-bool ScheduleReport::preview(const ScheduleSnapshot &snapshot, QWidget *parent)
-{
-    setSnapshot(snapshot);
-    QRPrinter.progressCaption = QStringLiteral("Preparing Page");
-    return QRPrinter.preview(Rep, parent);
-}
-
 report::PageStore ScheduleReport::generate(const ScheduleSnapshot &snapshot, QSizeF paperSize)
 {
     setSnapshot(snapshot);
@@ -193,8 +186,7 @@ void WriteSchedulePdf(const ScheduleSnapshot &snapshot, const QString &fileName,
 {
     ScheduleReport report;
     report.Rep.dateTimeText = dateTime;
-    QPrinter printer(QPrinter::HighResolution);
-    const report::PageStore pages = report.generate(snapshot, report::PaperSize(printer));
+    const report::PageStore pages = report.generate(snapshot, report::DefaultPaperSize());
     report::WritePdf(pages, fileName, report.Rep.settings.title);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/FitText.h"
+#include "report/FitText.h"
 
 #include <QFontMetricsF>
 

@@ -1,6 +1,6 @@
-#include "print/ReportEngine.h"
+#include "report/ReportEngine.h"
 
-#include "ui/FitText.h"
+#include "report/FitText.h"
 
 #include <QPainter>
 

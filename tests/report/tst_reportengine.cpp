@@ -1,14 +1,8 @@
 // The report engine on small synthetic reports: the order of its events, how
-// bands flow onto pages, the date-time text and cancelling in the progress
-// window.
+// bands flow onto pages and the date-time text.
 
-#include "print/ProgressWindow.h"
-#include "print/ReportEngine.h"
-#include "print/ReportPrinter.h"
+#include "report/ReportEngine.h"
 
-#include <QLabel>
-#include <QPrinter>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace corvale::report;
@@ -152,6 +146,35 @@ private slots:
         QCOMPARE(pages->size(), std::size_t(2));
     }
 
+    // Page height 1000, margins 10, footer 40: the footer's top is at 950 and
+    // the first detail starts at 90, under the title and the header.
+    void bandEndingAtTheFooterStaysOnThePage_data()
+    {
+        QTest::addColumn<double>("detailHeight");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("summaryHeight");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("detail ending at the footer's top") << 86.0 << 10 << 0.0 << 1;
+        QTest::newRow("detail a tenth of a unit into the footer") << 86.1 << 10 << 0.0 << 2;
+        QTest::newRow("summary ending at the footer's top") << 100.0 << 7 << 160.0 << 1;
+        QTest::newRow("summary one unit into the footer") << 100.0 << 7 << 161.0 << 2;
+    }
+    void bandEndingAtTheFooterStaysOnThePage()
+    {
+        QFETCH(double, detailHeight);
+        QFETCH(int, rows);
+        QFETCH(double, summaryHeight);
+        QFETCH(int, pageCount);
+        LoggingReport r(rows, detailHeight);
+        if (summaryHeight > 0)
+            r.report.addBand(ReportBand::Kind::Summary, summaryHeight);
+        const auto pages = r.report.generate(QSizeF(800, 1000));
+        QVERIFY(pages);
+        QCOMPARE(static_cast<int>(pages->size()), pageCount);
+        QCOMPARE(static_cast<int>(pages->front().texts().filter(QStringLiteral("row ")).size()),
+                 pageCount == 2 && summaryHeight == 0 ? rows - 1 : rows);
+    }
+
     void monitorStopsGeneration()
     {
         struct StopAt final : GenerationMonitor {
@@ -161,75 +184,6 @@ private slots:
         LoggingReport r(10);
         QVERIFY(!r.report.generate(QSizeF(800, 1000), &monitor));
         QCOMPARE(r.log.count(QStringLiteral("need")), 2);
-    }
-
-    void cancelInProgressWindowShowsNoPreview()
-    {
-        LoggingReport r(10);
-        ReportPrinter printer;
-        printer.progressDelay = 0;
-        int previews = 0;
-        printer.onPreview = [&previews](ReportPrinter &) { ++previews; };
-        QString caption;
-        QString text;
-        r.report.needData = [&](bool &more) {
-            ProgressWindow *progress = ProgressWindow::current();
-            QVERIFY(progress && progress->isVisible());
-            caption = progress->windowTitle();
-            text = progress->textLabel()->text();
-            if (++r.row == 3)
-                QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
-            more = true;
-        };
-        QVERIFY(!printer.preview(r.report));
-        QCOMPARE(previews, 0);
-        QCOMPARE(r.row, 3);
-        QCOMPARE(caption, QStringLiteral("Preparing Page"));
-        QCOMPARE(text, QStringLiteral("Preparing report of Tests"));
-        QVERIFY(printer.pages().empty());
-    }
-
-    void previewGetsPagesThenTheyAreDiscarded()
-    {
-        LoggingReport r(20);
-        ReportPrinter printer;
-        std::size_t seen = 0;
-        QString title;
-        printer.onPreview = [&](ReportPrinter &p) {
-            seen = p.pages().size();
-            title = p.title();
-        };
-        QVERIFY(printer.preview(r.report));
-        QCOMPARE(seen, std::size_t(3));
-        QCOMPARE(title, QStringLiteral("of Tests"));
-        QVERIFY(printer.pages().empty());
-    }
-
-    // Printing shows its own text; Cancel there aborts the job, says so and
-    // leaves the printer ready for the next job.
-    void cancelWhilePrinting()
-    {
-        LoggingReport r(3);
-        ReportPrinter printer;
-        printer.progressDelay = 0;
-        printer.setPages(*r.report.generate(QSizeF(800, 1000)), QStringLiteral("of Tests"));
-        QTemporaryDir dir;
-        printer.printer().setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
-        QString text;
-        QTimer::singleShot(0, [&text] {
-            ProgressWindow *progress = ProgressWindow::current();
-            QVERIFY(progress);
-            text = progress->textLabel()->text();
-            progress->cancelButton()->click();
-        });
-        QVERIFY(!printer.print());
-        QCOMPARE(text, QStringLiteral("Printing report of Tests"));
-        // The printer is idle again: the next job takes a new file.
-        QVERIFY(printer.printer().printerState() != QPrinter::Active);
-        const QString again = dir.filePath(QStringLiteral("again.pdf"));
-        printer.printer().setOutputFileName(again);
-        QVERIFY(printer.print());
-        QVERIFY(QFileInfo(again).size() > 0);
     }
 
     void dateTimeText_data()

@@ -7,8 +7,7 @@
 // print the same pages.
 
 #include "math/Schedule.h"
-#include "print/ReportEngine.h"
-#include "print/ReportPrinter.h"
+#include "report/ReportEngine.h"
 #include "spread/RegionalSettings.h"
 
 #include <QString>
@@ -16,8 +15,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace corvale {
 
@@ -40,15 +37,12 @@ public:
     ScheduleReport &operator=(const ScheduleReport &) = delete;
 
     report::Report Rep;
-    report::ReportPrinter QRPrinter;
 
-    // Generates the pages under the progress window and hands them to the
-    // preview hook. False when cancelled.
-    bool preview(const ScheduleSnapshot &snapshot, QWidget *parent = nullptr);
+    // What the next generation of Rep prints.
+    void setSnapshot(const ScheduleSnapshot &snapshot);
     report::PageStore generate(const ScheduleSnapshot &snapshot, QSizeF paperSize);
 
 private:
-    void setSnapshot(const ScheduleSnapshot &snapshot);
     void createBands();
     void fillSummary(report::ReportBand &band);
     void needData(bool &moreData);
@@ -63,7 +57,7 @@ private:
     report::ReportLabel *m_footerTitle = nullptr;
 };
 
-// The report as a PDF on the default printer's paper, replacing fileName
+// The report as a PDF on the default paper (DefaultPaperSize), replacing fileName
 // only once written. Throws PrintError naming the file when it cannot.
 void WriteSchedulePdf(const ScheduleSnapshot &snapshot, const QString &fileName,
                       const std::function<QString()> &dateTime = {});

@@ -3,40 +3,35 @@
 // definition Rep lays out a title, a page header with the inputs and results,
 // twelve detail rows of eight ruled boxes (the grid's rows, header row first)
 // and a footer; its handlers fill the labels from a ChartData snapshot while
-// the engine generates the page. QRPrinter keeps the generated page for the
-// preview and prints it from there.
+// the engine generates the page. The printer in the window library keeps the
+// generated page for the preview and prints it from there.
 
-#include "print/ChartData.h"
-#include "print/ReportEngine.h"
-#include "print/ReportPrinter.h"
+#include "report/ChartData.h"
+#include "report/ReportEngine.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
 
-class QWidget;
-
 namespace corvale {
 
 class TQRPaymentChart final {
 public:
     static const QString Caption; // "Payment Chart": the host is never shown
+    // The title completes the progress phrase; files and jobs want a name.
+    static const QString JobName; // "Payment chart"
 
     TQRPaymentChart();
     TQRPaymentChart(const TQRPaymentChart &) = delete;
     TQRPaymentChart &operator=(const TQRPaymentChart &) = delete;
 
     report::Report Rep;
-    report::ReportPrinter QRPrinter;
 
     // What the next generation prints.
     void setData(const ChartData &data) { m_data = data; }
     const ChartData &data() const { return m_data; }
 
-    // The print command after its snapshot: generates the page under the
-    // progress window and hands it to the preview hook. False when cancelled.
-    bool preview(const ChartData &data, QWidget *parent = nullptr);
     // Generates the page alone, without progress window or hook.
     report::PageStore generate(const ChartData &data, QSizeF paperSize);
 
@@ -73,7 +68,7 @@ private:
     ChartData m_data;
 };
 
-// The chart for data as a one-page PDF on the default printer's paper,
+// The chart for data as a one-page PDF on the default paper (DefaultPaperSize),
 // replacing fileName only once written. dateTime stands in for the clock
 // when set. Throws PrintError naming the file when it cannot.
 void WriteChartPdf(const ChartData &data, const QString &fileName,

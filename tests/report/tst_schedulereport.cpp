@@ -1,8 +1,9 @@
 // The printed payment schedule, generated as the preview and the PDF get it.
 
 #include "config/BuildSettings.h"
+#include "failures/FailureTypes.h"
 #include "math/Schedule.h"
-#include "print/ScheduleReport.h"
+#include "report/ScheduleReport.h"
 
 #include <QProcess>
 #include <QRegularExpression>

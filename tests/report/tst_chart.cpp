@@ -1,16 +1,15 @@
 // The payment chart: each mode rendered to PDF and read back, the stored
 // page against the grid it came from, and printing twice.
 
-#include "print/ChartData.h"
-#include "print/Qrchart.h"
-#include "print/ReportPrinter.h"
+#include "report/ChartData.h"
+#include "report/PdfWriter.h"
+#include "report/Qrchart.h"
 #include "spread/Builders.h"
 #include "spread/PanelModel.h"
 
 #include "ProcessOutput.h"
 #include "TestLocales.h"
 
-#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -219,11 +218,11 @@ private slots:
     void onePageOnCommonPapers()
     {
         QFETCH(int, paper);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(paper)));
+        const QPageLayout layout(QPageSize(static_cast<QPageSize::PageSizeId>(paper)), QPageLayout::Portrait,
+                                 QMarginsF());
         const auto panel = builtPanel(0, RegionalSettings::englishUnitedStates());
         TQRPaymentChart chart;
-        QCOMPARE(chart.generate(ChartSnapshot(*panel), report::PaperSize(printer)).size(), std::size_t(1));
+        QCOMPARE(chart.generate(ChartSnapshot(*panel), report::PaperSize(layout)).size(), std::size_t(1));
     }
 
 private:
