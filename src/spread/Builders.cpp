@@ -206,7 +206,7 @@ void BuildTermSpread(PanelModel &panel)
             panel.term().setValue(T);
             writeTotals(panel, T * P, L);
         });
-    panel.UpdateLblTerm();
+    panel.updateTermLabel();
     finishBuild(panel);
 }
 
