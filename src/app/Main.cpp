@@ -606,7 +606,7 @@ void TfrmMain::btnResetClick()
         c.rgCalculate->setItemIndex(static_cast<int>(CalculationMode::Payment));
         rgCalculateClick();
     }
-    moveFocusTo(c.edtLoan);
+    moveFocusTo(editOf(m_panel.firstInputField(m_panel.mode())));
     m_panel.reset();
 }
 
