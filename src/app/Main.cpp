@@ -105,12 +105,14 @@ using Controls = TfrmMain::Controls;
 using Command = TfrmMain::Command;
 constexpr auto NoKey = QKeySequence::UnknownKey;
 
-// Adding a command is one row here, in the order of TfrmMain::Command. Each
-// row becomes one QAction (caption, shortcut, hint as its status tip, picture,
-// handler through the guard), shown by its tool button if it has one; menus
-// and the pop-up add the same actions, so the action alone holds the enabled
-// state. A row without a handler is connected by the part of the program that
-// owns the command.
+// Adding a command is its name in TfrmMain::Command and one row here, in the
+// same order (the build checks both); a tool button also needs its pointer in
+// TfrmMain::Controls, which the row names. Each row becomes one QAction
+// (caption, shortcut, hint as its status tip, picture, handler through the
+// guard), shown by its tool button if it has one; menus and the pop-up add
+// the same actions, so the action alone holds the enabled state. A row
+// without a handler is connected by the part of the program that owns the
+// command.
 constexpr CommandRow Commands[] = {
     {Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, &printIcon,
      {ToolSide::Left, "btnPrint", &Controls::btnPrint}},
