@@ -29,13 +29,13 @@ corvale::TfrmMain &windowInMode(const benchmark::State &state)
     return window;
 }
 
-// The loan, or the payment where the loan is what the grid calculates.
+// The mode's first input: the loan, or the payment where the loan is what
+// the grid calculates.
 void alternateInput(corvale::TfrmMain &window, std::int64_t iteration)
 {
     corvale::PanelModel &panel = window.panel();
-    const bool loanMode = panel.mode() == corvale::CalculationMode::Loan;
-    corvale::NumberField &field = loanMode ? static_cast<corvale::NumberField &>(panel.payment()) : panel.loan();
-    const double base = loanMode ? corvale::RecoveryPayment : corvale::DefaultInputs.Loan;
+    corvale::NumberField &field = panel.firstInputField(panel.mode());
+    const double base = &field == &panel.payment() ? corvale::RecoveryPayment : corvale::DefaultInputs.Loan;
     field.setValue(iteration % 2 == 0 ? base : base + 100);
 }
 

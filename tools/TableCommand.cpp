@@ -31,7 +31,7 @@ QString csvField(const QString &text)
 }
 
 struct TableOptions {
-    int mode = static_cast<int>(CalculationMode::Payment);
+    CalculationMode mode = CalculationMode::Payment;
     double loan = DefaultInputs.Loan;
     double rate = DefaultInputs.Interest;
     double term = DefaultInputs.Term;
@@ -76,29 +76,34 @@ std::optional<int> itemOption(const QCommandLineParser &parser, const QString &n
     return value;
 }
 
+int lastItem(Increment group)
+{
+    return static_cast<int>(IncrementItems(group).size()) - 1;
+}
+
 std::optional<TableOptions> parseOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const auto valued = ValuedOption;
     parser.addOptions({
         QCommandLineOption(QStringLiteral("table"), QStringLiteral("Print the spread grid as CSV.")),
-        valued("mode", "0 payments, 1 loans, 2 rates, 3 terms (default 0)"),
-        valued("loan", "loan amount (default 100000)"),
-        valued("rate", "quoted annual rate in percent (default 8.75)"),
-        valued("term", "term in payment periods (default 300)"),
-        valued("payment", "payment per period (default 786.7)"),
-        valued("frequency", "payment frequency, e.g. \"Monthly 12\" (the default)"),
-        valued("loan-step", "loan increment item 0..8 (default 3)"),
-        valued("rate-step", "rate increment item 0..7 (default 3)"),
-        valued("payment-step", "payment increment item 0..8 (default 3)"),
-        valued("locale", "regional settings, e.g. de_DE (default en_US)"),
+        valued("mode", "what the grid shows"),
+        valued("loan", "loan amount"),
+        valued("rate", "quoted annual rate in percent"),
+        valued("term", "term in payment periods"),
+        valued("payment", "payment per period"),
+        valued("frequency", "payment frequency"),
+        valued("loan-step", "loan increment item"),
+        valued("rate-step", "rate increment item"),
+        valued("payment-step", "payment increment item"),
+        valued("locale", "regional settings"),
     });
     if (!ParseOptionsOnly(parser, arguments))
         return std::nullopt;
 
     TableOptions options;
-    const auto lastItem = [](Increment group) { return static_cast<int>(IncrementItems(group).size()) - 1; };
-    const auto mode = itemOption(parser, QStringLiteral("mode"), options.mode, CalculationModeCount - 1);
+    const auto mode =
+        itemOption(parser, QStringLiteral("mode"), static_cast<int>(options.mode), CalculationModeCount - 1);
     const auto loan = numberOption(parser, QStringLiteral("loan"), options.loan);
     const auto rate = numberOption(parser, QStringLiteral("rate"), options.rate);
     const auto term = numberOption(parser, QStringLiteral("term"), options.term);
@@ -108,7 +113,7 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
     const auto paymentStep = itemOption(parser, QStringLiteral("payment-step"), options.paymentStep, lastItem(Increment::Payment));
     if (!mode || !loan || !rate || !term || !payment || !loanStep || !rateStep || !paymentStep)
         return std::nullopt;
-    options.mode = *mode;
+    options.mode = *CalculationModeFromItem(*mode);
     options.loan = *loan;
     options.rate = *rate;
     options.term = *term;
@@ -142,6 +147,23 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
 
 } // namespace
 
+QString TableOptionsHelp()
+{
+    const TableOptions defaults;
+    const auto number = [](double value) { return QString::number(value); };
+    const auto range = [](int last) { return QStringLiteral("0..") + QString::number(last); };
+    return QStringLiteral("  --mode %1 (0 payments, 1 loans, 2 rates, 3 terms; default %2),\n")
+               .arg(range(CalculationModeCount - 1))
+               .arg(static_cast<int>(defaults.mode))
+         + QStringLiteral("  --loan, --rate, --term, --payment (defaults %1, %2, %3, %4),\n")
+               .arg(number(defaults.loan), number(defaults.rate), number(defaults.term), number(defaults.payment))
+         + QStringLiteral("  --frequency (default \"%1\"),\n").arg(defaults.frequency)
+         + QStringLiteral("  --loan-step %1, --rate-step %2, --payment-step %3 (default %4 each),\n")
+               .arg(range(lastItem(Increment::Loan)), range(lastItem(Increment::Rate)),
+                    range(lastItem(Increment::Payment)), QString::number(defaults.loanStep))
+         + QStringLiteral("  --locale, e.g. de_DE (default en_US)\n");
+}
+
 std::unique_ptr<PanelModel> BuildTable(const QStringList &arguments, int &exitCode)
 {
     const std::optional<TableOptions> options = parseOptions(arguments);
@@ -160,7 +182,7 @@ std::unique_ptr<PanelModel> BuildTable(const QStringList &arguments, int &exitCo
     panel->setIncrementItem(Increment::Rate, options->rateStep);
     panel->setIncrementItem(Increment::Payment, options->paymentStep);
     try {
-        panel->switchMode(*CalculationModeFromItem(options->mode));
+        panel->switchMode(options->mode);
     } catch (const std::exception &failure) {
         // A terminal wants plain line feeds. The window's text says only that
         // something failed; here the reason follows it.

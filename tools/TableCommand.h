@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -9,6 +10,10 @@ namespace corvale {
 // corvale-solve --table: builds the grid for the inputs given as options and
 // prints it as CSV on standard output. Returns the process exit code.
 int RunTableCommand(const QStringList &arguments);
+
+// The lines of --help on the options of --table, with the ranges and
+// defaults that the panel's tables give.
+QString TableOptionsHelp();
 
 class PanelModel;
 // The grid for the options in arguments, built as --table builds it. On a

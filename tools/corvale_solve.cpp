@@ -33,27 +33,29 @@ namespace {
 
 using corvale::solve::Shown;
 
-constexpr const char *kUsage =
-    "usage: corvale-solve [--bench] [FILE]\n"
-    "       corvale-solve --table [OPTIONS] [--chart FILE.pdf]\n"
-    "Reads cases with the header op,N,n,L,P,J from FILE or standard input\n"
-    "(also when FILE is \"-\") and writes op,result lines; with --bench, the\n"
-    "solves per second of each op.\n"
-    "--table prints the spread grid as CSV; its options, each with a value:\n"
-    "  --mode 0..3, --loan, --rate, --term, --payment, --frequency \"Monthly 12\",\n"
-    "  --loan-step 0..8, --rate-step 0..7, --payment-step 0..8, --locale de_DE\n"
-    "--chart FILE.pdf writes the printed chart for those options instead.\n"
-    "       corvale-solve --schedule [OPTIONS]\n"
-    "--schedule prints the payment schedule as CSV; --loan, --rate, --term,\n"
-    "  --frequency and --payment as for --table (without --payment, the payment\n"
-    "  is solved and rounded to cents), --first-date YYYY-MM-DD,\n"
-    "  --extra AMOUNT[@FROM] (a recurring extra from period FROM on),\n"
-    "  --lump PERIOD:AMOUNT (a one-off extra; repeatable).\n"
-    "--schedule-pdf FILE.pdf writes the printed schedule instead.\n";
+std::string usage()
+{
+    const std::string table = corvale::TableOptionsHelp().toStdString();
+    return "usage: corvale-solve [--bench] [FILE]\n"
+           "       corvale-solve --table [OPTIONS] [--chart FILE.pdf]\n"
+           "Reads cases with the header op,N,n,L,P,J from FILE or standard input\n"
+           "(also when FILE is \"-\") and writes op,result lines; with --bench, the\n"
+           "solves per second of each op.\n"
+           "--table prints the spread grid as CSV; its options, each with a value:\n"
+           + table
+           + "--chart FILE.pdf writes the printed chart for those options instead.\n"
+             "       corvale-solve --schedule [OPTIONS]\n"
+             "--schedule prints the payment schedule as CSV; --loan, --rate, --term,\n"
+             "  --frequency and --payment as for --table (without --payment, the payment\n"
+             "  is solved and rounded to cents), --first-date YYYY-MM-DD,\n"
+             "  --extra AMOUNT[@FROM] (a recurring extra from period FROM on),\n"
+             "  --lump PERIOD:AMOUNT (a one-off extra; repeatable).\n"
+             "--schedule-pdf FILE.pdf writes the printed schedule instead.\n";
+}
 
 int usageError()
 {
-    std::fputs(kUsage, stderr);
+    std::fputs(usage().c_str(), stderr);
     return 2;
 }
 
@@ -130,7 +132,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (args.contains(QStringLiteral("--table")))

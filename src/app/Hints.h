@@ -1,7 +1,8 @@
 #pragma once
-// Control hints. A hint is "short|long" or a single text; the status bar shows
-// the long part of the hint of the control under the mouse. Hints travel as
-// Qt status tips so that Qt's enter/leave handling delivers them.
+// Control hints. A hint is a control's status tip (a tool button takes its
+// command's), so that Qt's enter and leave events bring it to the window,
+// whose status bar shows its long part. A hint may be "short|long"; only the
+// grid shows one as a tool tip too, its short part.
 
 #include <QString>
 

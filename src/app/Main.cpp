@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace corvale {
 
@@ -80,56 +81,118 @@ QStringList incrementCaptions(Increment group)
     return captions;
 }
 
+// Where a command's tool button stands, if it has one. Buttons at the left
+// stand side by side from the left edge in table order; those at the right
+// from the right edge, the first of them rightmost.
+enum class ToolSide { None, Left, Right };
+
+struct ToolButtonRow {
+    ToolSide side = ToolSide::None;
+    const char *name = nullptr;
+    QToolButton *TfrmMain::Controls::*control = nullptr;
+};
+
 struct CommandRow {
     TfrmMain::Command command;
     const char *caption;
     QKeySequence::StandardKey shortcut;
     const char *hint;
     void (TfrmMain::*handler)(); // none: another part of the program connects it
-    // The tool button showing the command, if any.
-    const char *button;
-    int buttonLeft;
-    QIcon (*icon)();
+    QIcon (*icon)();             // none: a menu item without a picture
+    ToolButtonRow button;
 };
 
-// Adding a command is one row here. Each row becomes one QAction (caption,
-// shortcut, hint as its status tip, handler through the guard), shown by its
-// tool button if it has one; menus and the pop-up add the same actions, so
-// the action alone holds the enabled state. A row without a handler is
-// connected by the part of the program that owns the command.
-const std::array<CommandRow, TfrmMain::CommandCount> Commands{{
-    {TfrmMain::Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, "btnPrint",
-     5, &printIcon},
-    {TfrmMain::Command::PrinterSetup, "Prin&t Setup...", QKeySequence::UnknownKey, " Printer Setup ...",
-     &TfrmMain::mnuFilePrinterSetupClick, "btnPrinterSetup", 31, &printerSetupIcon},
-    {TfrmMain::Command::Reset, "&Reset", QKeySequence::UnknownKey, "Reset Default Values ...",
-     &TfrmMain::btnResetClick, "btnReset", 57, &resetIcon},
-    {TfrmMain::Command::Disclaim, "&Disclaimer", QKeySequence::UnknownKey, " Disclaimer ...", &TfrmMain::ShowDisclaim,
-     "btnDisclaim", 83, &disclaimIcon},
-    {TfrmMain::Command::Update, "Check for &Updated Version ...", QKeySequence::UnknownKey,
-     " Check for Updated Version ...", &TfrmMain::ShowUpdate, "btnUpdate", 109, &updateIcon},
-    {TfrmMain::Command::HelpContents, "&Contents", QKeySequence::HelpContents, " Help ...",
-     &TfrmMain::mnuHelpContentsClick, "btnHelp", 135, &helpIcon},
-    {TfrmMain::Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", &TfrmMain::btnExitClick, "btnExit", 584,
-     &exitIcon},
-    {TfrmMain::Command::HelpSearch, "&Search for Help On...", QKeySequence::UnknownKey, "",
-     &TfrmMain::mnuHelpSearchClick, nullptr, 0, nullptr},
-    {TfrmMain::Command::HelpHow, "&How to Use Help", QKeySequence::UnknownKey, "", &TfrmMain::mnuHelpHowClick, nullptr,
-     0, nullptr},
-    {TfrmMain::Command::WebHome, "&Home Page", QKeySequence::UnknownKey, "", &TfrmMain::mnuInternetWebHomeClick,
-     nullptr, 0, nullptr},
-    {TfrmMain::Command::WebFreeware, "Freeware Page", QKeySequence::UnknownKey, "",
-     &TfrmMain::mnuInternetWebFreewareClick, nullptr, 0, nullptr},
-    {TfrmMain::Command::WebSuggest, "&Suggestion Box", QKeySequence::UnknownKey, "",
-     &TfrmMain::mnuInternetWebSuggestClick, nullptr, 0, nullptr},
-    {TfrmMain::Command::MailSuggest, "&Send Suggestions", QKeySequence::UnknownKey, "",
-     &TfrmMain::mnuInternetEmailSuggestClick, nullptr, 0, nullptr},
-    {TfrmMain::Command::MailSupport, "Contact &Tech Support", QKeySequence::UnknownKey, "",
-     &TfrmMain::mnuInternetEmailSupportClick, nullptr, 0, nullptr},
-    {TfrmMain::Command::About, "&About...", QKeySequence::UnknownKey, "", &TfrmMain::ShowAbout, nullptr, 0, nullptr},
-    {TfrmMain::Command::Schedule, "Payment &Schedule...", QKeySequence::UnknownKey, " Payment Schedule ...",
-     &TfrmMain::ShowSchedule, "btnSchedule", 161, &scheduleIcon},
-}};
+using Controls = TfrmMain::Controls;
+using Command = TfrmMain::Command;
+constexpr auto NoKey = QKeySequence::UnknownKey;
+
+// Adding a command is its name in TfrmMain::Command and one row here, in the
+// same order (the build checks both); a tool button also needs its pointer in
+// TfrmMain::Controls, which the row names. Each row becomes one QAction
+// (caption, shortcut, hint as its status tip, picture, handler through the
+// guard), shown by its tool button if it has one; menus and the pop-up add
+// the same actions, so the action alone holds the enabled state. A row
+// without a handler is connected by the part of the program that owns the
+// command.
+constexpr CommandRow Commands[] = {
+    {Command::Print, "&Print", QKeySequence::Print, "Print ...", &TfrmMain::mnuFilePrintClick, &printIcon,
+     {ToolSide::Left, "btnPrint", &Controls::btnPrint}},
+    {Command::PrinterSetup, "Prin&t Setup...", NoKey, " Printer Setup ...", &TfrmMain::mnuFilePrinterSetupClick,
+     &printerSetupIcon, {ToolSide::Left, "btnPrinterSetup", &Controls::btnPrinterSetup}},
+    {Command::Reset, "&Reset", NoKey, "Reset Default Values ...", &TfrmMain::btnResetClick, &resetIcon,
+     {ToolSide::Left, "btnReset", &Controls::btnReset}},
+    {Command::Disclaim, "&Disclaimer", NoKey, " Disclaimer ...", &TfrmMain::ShowDisclaim, &disclaimIcon,
+     {ToolSide::Left, "btnDisclaim", &Controls::btnDisclaim}},
+    {Command::Update, "Check for &Updated Version ...", NoKey, " Check for Updated Version ...", &TfrmMain::ShowUpdate,
+     &updateIcon, {ToolSide::Left, "btnUpdate", &Controls::btnUpdate}},
+    {Command::HelpContents, "&Contents", QKeySequence::HelpContents, " Help ...", &TfrmMain::mnuHelpContentsClick,
+     &helpIcon, {ToolSide::Left, "btnHelp", &Controls::btnHelp}},
+    {Command::Schedule, "Payment &Schedule...", NoKey, " Payment Schedule ...", &TfrmMain::ShowSchedule,
+     &scheduleIcon, {ToolSide::Left, "btnSchedule", &Controls::btnSchedule}},
+    {Command::Exit, "E&xit", QKeySequence::Quit, "Close {title}", &TfrmMain::btnExitClick, &exitIcon,
+     {ToolSide::Right, "btnExit", &Controls::btnExit}},
+    {Command::HelpSearch, "&Search for Help On...", NoKey, "", &TfrmMain::mnuHelpSearchClick, nullptr, {}},
+    {Command::HelpHow, "&How to Use Help", NoKey, "", &TfrmMain::mnuHelpHowClick, nullptr, {}},
+    {Command::WebHome, "&Home Page", NoKey, "", &TfrmMain::mnuInternetWebHomeClick, nullptr, {}},
+    {Command::WebFreeware, "Freeware Page", NoKey, "", &TfrmMain::mnuInternetWebFreewareClick, nullptr, {}},
+    {Command::WebSuggest, "&Suggestion Box", NoKey, "", &TfrmMain::mnuInternetWebSuggestClick, nullptr, {}},
+    {Command::MailSuggest, "&Send Suggestions", NoKey, "", &TfrmMain::mnuInternetEmailSuggestClick, nullptr, {}},
+    {Command::MailSupport, "Contact &Tech Support", NoKey, "", &TfrmMain::mnuInternetEmailSupportClick, nullptr, {}},
+    {Command::About, "&About...", NoKey, "", &TfrmMain::ShowAbout, nullptr, {}},
+};
+
+constexpr int ToolButtonSize = 26;
+constexpr int ToolButtonTop = 3;
+constexpr int FirstToolButtonLeft = 5;
+constexpr int LastToolButtonRight = TfrmMain::ClientWidth - 2;
+
+// The left edge of a row's tool button.
+constexpr int toolButtonLeft(std::size_t row)
+{
+    const ToolSide side = Commands[row].button.side;
+    int before = 0;
+    for (std::size_t i = 0; i < row; ++i)
+        before += Commands[i].button.side == side ? 1 : 0;
+    return side == ToolSide::Left ? FirstToolButtonLeft + before * ToolButtonSize
+                                  : LastToolButtonRight - (before + 1) * ToolButtonSize;
+}
+
+// A missing, doubled or misplaced row would hand one command another's action.
+constexpr bool rowsFollowTheCommands()
+{
+    for (std::size_t i = 0; i < std::size(Commands); ++i) {
+        if (Commands[i].command != static_cast<Command>(i))
+            return false;
+    }
+    return true;
+}
+
+// Each button is its own control, and the two sides leave each other room.
+constexpr bool toolButtonsFit()
+{
+    int leftEnd = FirstToolButtonLeft;
+    int rightStart = LastToolButtonRight;
+    for (std::size_t i = 0; i < std::size(Commands); ++i) {
+        const ToolButtonRow &button = Commands[i].button;
+        if (button.side == ToolSide::None)
+            continue;
+        if (!button.name || !button.control)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (Commands[j].button.control == button.control)
+                return false;
+        }
+        if (button.side == ToolSide::Left)
+            leftEnd = std::max(leftEnd, toolButtonLeft(i) + ToolButtonSize);
+        else
+            rightStart = std::min(rightStart, toolButtonLeft(i));
+    }
+    return leftEnd <= rightStart;
+}
+
+static_assert(std::size(Commands) == TfrmMain::CommandCount, "one row for each command");
+static_assert(rowsFollowTheCommands(), "the rows follow the order of TfrmMain::Command");
+static_assert(toolButtonsFit(), "each tool button has its own control and room in the tool bar");
 
 QFont termFont()
 {
@@ -208,45 +271,19 @@ void TfrmMain::createToolBar(QWidget *client)
     strip->setGeometry(0, 0, ClientWidth, ToolBarHeight);
     m_controls.toolBar = strip;
 
-    for (const CommandRow &row : Commands) {
-        if (!row.button)
+    for (std::size_t i = 0; i < std::size(Commands); ++i) {
+        const ToolButtonRow &button = Commands[i].button;
+        if (button.side == ToolSide::None)
             continue;
         auto *tool = new QToolButton(strip);
-        tool->setObjectName(QLatin1String(row.button));
-        tool->setGeometry(row.buttonLeft, 3, 26, 26);
+        tool->setObjectName(QLatin1String(button.name));
+        tool->setGeometry(toolButtonLeft(i), ToolButtonTop, ToolButtonSize, ToolButtonSize);
         tool->setAutoRaise(true);
         tool->setFocusPolicy(Qt::NoFocus);
         tool->setIconSize(QSize(20, 20));
         // The hint goes to the status bar only.
         tool->installEventFilter(this);
-        switch (row.command) {
-        case Command::Print:
-            m_controls.btnPrint = tool;
-            break;
-        case Command::PrinterSetup:
-            m_controls.btnPrinterSetup = tool;
-            break;
-        case Command::Reset:
-            m_controls.btnReset = tool;
-            break;
-        case Command::Disclaim:
-            m_controls.btnDisclaim = tool;
-            break;
-        case Command::Update:
-            m_controls.btnUpdate = tool;
-            break;
-        case Command::Schedule:
-            m_controls.btnSchedule = tool;
-            break;
-        case Command::HelpContents:
-            m_controls.btnHelp = tool;
-            break;
-        case Command::Exit:
-            m_controls.btnExit = tool;
-            break;
-        default:
-            break;
-        }
+        m_controls.*button.control = tool;
     }
 }
 
@@ -365,9 +402,9 @@ void TfrmMain::createActions()
     }
     action(Command::Print)->setEnabled(false);
     for (const CommandRow &row : Commands) {
-        if (!row.button)
+        if (row.button.side == ToolSide::None)
             continue;
-        auto *tool = m_controls.toolBar->findChild<QToolButton *>(QLatin1String(row.button));
+        QToolButton *tool = m_controls.*row.button.control;
         QAction *command = action(row.command);
         tool->setDefaultAction(command);
         // A screen reader says what the button does, as the status bar does.
@@ -497,10 +534,7 @@ void TfrmMain::controlLeft(QObject *control)
 {
     if (m_windowMovesFocus)
         return;
-    if (m_unreadableInputs && *m_unreadableInputs == inputState())
-        return;
-    m_unreadableInputs.reset();
-    RecalculateSpread(control);
+    m_panel.recalculateIfChanged(control == m_controls.cbFrequency);
 }
 
 void TfrmMain::fieldEntered(NumberEdit *edit)
@@ -564,7 +598,7 @@ void TfrmMain::rgCalculateClick()
     c.lblLeft->setText(IncrementCaption(increments.left));
     c.lblRight->setText(IncrementCaption(increments.right));
 
-    moveFocusTo(mode == CalculationMode::Loan ? static_cast<QWidget *>(c.edtTerm) : c.edtLoan);
+    moveFocusTo(editOf(m_panel.firstInputField(mode)));
     m_panel.switchMode(mode);
 }
 
@@ -575,7 +609,7 @@ void TfrmMain::btnResetClick()
         c.rgCalculate->setItemIndex(static_cast<int>(CalculationMode::Payment));
         rgCalculateClick();
     }
-    moveFocusTo(c.edtLoan);
+    moveFocusTo(editOf(m_panel.firstInputField(m_panel.mode())));
     m_panel.reset();
 }
 
@@ -598,7 +632,7 @@ void TfrmMain::AppOnException(const std::exception &failure)
     if (m_schedule && (dynamic_cast<const ArithmeticError *>(&failure) || dynamic_cast<const ConversionError *>(&failure)))
         m_schedule->showFailure(MessageLines(RecalculationFailureText(failure)));
     if (dynamic_cast<const ArithmeticError *>(&failure)) {
-        moveFocusTo(m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan);
+        moveFocusTo(editOf(m_panel.firstInputField(m_panel.mode())));
         try {
             m_panel.recoverFromArithmeticFailure();
         } catch (const std::exception &again) {
@@ -625,29 +659,12 @@ void TfrmMain::reportFailure(const std::exception &failure)
 // selected, and the message waits for the user to change something.
 void TfrmMain::returnToUnreadableField()
 {
-    const Controls &c = m_controls;
-    for (NumberEdit *edit : std::array<NumberEdit *, 4>{c.edtLoan, c.edtTerm, c.edtInterest, c.edtPayment}) {
-        if (edit->field().readValue())
-            continue;
-        m_unreadableInputs = inputState();
-        moveFocusTo(edit);
-        edit->selectAll();
+    NumberField *unreadable = m_panel.holdAtUnreadableField();
+    if (!unreadable)
         return;
-    }
-}
-
-QStringList TfrmMain::inputState() const
-{
-    const PanelModel &p = m_panel;
-    return {p.loan().text(),
-            p.term().text(),
-            p.rate().text(),
-            p.payment().text(),
-            p.frequencyText(),
-            QString::number(static_cast<int>(p.mode())),
-            QString::number(p.incrementItem(Increment::Loan)),
-            QString::number(p.incrementItem(Increment::Rate)),
-            QString::number(p.incrementItem(Increment::Payment))};
+    NumberEdit *edit = editOf(*unreadable);
+    moveFocusTo(edit);
+    edit->selectAll();
 }
 
 void TfrmMain::setPrintControlsEnabled(bool enabled)
@@ -677,8 +694,7 @@ void TfrmMain::grdLSMouseMove()
 void TfrmMain::FormActivate()
 {
     // A field left this way recalculates, as leaving it by mouse would.
-    QWidget *target = m_panel.mode() == CalculationMode::Loan ? m_controls.edtPayment : m_controls.edtLoan;
-    target->setFocus(Qt::OtherFocusReason);
+    editOf(m_panel.firstInputField(m_panel.mode()))->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::setPrintForms(TQRPaymentChart *chart, report::ReportPrinter *printer, TfrmPreview *preview)

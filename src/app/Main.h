@@ -7,9 +7,9 @@
 // handler) runs through the failure guard, so a failed recalculation ends in
 // AppOnException and never travels through Qt's signal machinery.
 //
-// Commands live in one table (caption, shortcut, hint, handler, tool button):
-// one QAction each, shared by the tool button and the menus, and the only
-// holder of the command's enabled state.
+// Commands live in one table (caption, shortcut, hint, handler, picture, tool
+// button and its side of the tool bar): one QAction each, shared by the tool
+// button and the menus, and the only holder of the command's enabled state.
 
 #include "spread/PanelModel.h"
 #include "spread/RegionalSettings.h"
@@ -18,12 +18,10 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <exception>
 #include <memory>
-#include <optional>
 
 class QAction;
 class QContextMenuEvent;
@@ -64,7 +62,8 @@ public:
 
     static const QString WelcomeText;
 
-    // The window's commands; each is one row of the command table.
+    // The window's commands, in the order of the rows of the command table,
+    // which the build holds to.
     enum class Command {
         Print,
         PrinterSetup,
@@ -72,6 +71,7 @@ public:
         Disclaim,
         Update,
         HelpContents,
+        Schedule,
         Exit,
         HelpSearch,
         HelpHow,
@@ -81,9 +81,9 @@ public:
         MailSuggest,
         MailSupport,
         About,
-        Schedule,
+        Count, // not a command: how many there are
     };
-    static constexpr int CommandCount = 16;
+    static constexpr int CommandCount = static_cast<int>(Command::Count);
 
     // A panel as designed: no saved inputs.
     explicit TfrmMain(const RegionalSettings &regional = RegionalSettings::system(), QWidget *parent = nullptr);
@@ -205,7 +205,6 @@ private:
     void setPrintControlsEnabled(bool enabled);
     void reportFailure(const std::exception &failure);
     void returnToUnreadableField();
-    QStringList inputState() const;
     void focusWindowChanged(QWindow *window);
 
     PanelModel m_panel;
@@ -221,9 +220,6 @@ private:
     bool m_windowMovesFocus = false;
     bool m_handlingFailure = false;
     bool m_centred = false;
-    // The inputs when a field could not be read: leaving fields again with
-    // nothing changed repeats neither the recalculation nor its message.
-    std::optional<QStringList> m_unreadableInputs;
     // FormActivate runs on the first activation and on coming back from
     // another window of the program, but not from a message box or from
     // another application.

@@ -7,7 +7,7 @@ namespace corvale {
 ChartData ChartSnapshot(const PanelModel &panel)
 {
     ChartData data;
-    data.mode = static_cast<int>(panel.mode());
+    data.mode = panel.mode();
     data.loan = panel.loan().value();
     data.interest = panel.rate().value();
     data.term = panel.term().value();

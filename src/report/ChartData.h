@@ -2,6 +2,7 @@
 // What the payment chart prints, taken from the panel model and its grid in
 // one go, so the same chart serves the window and the command line.
 
+#include "spread/PanelTables.h"
 #include "spread/RegionalSettings.h"
 #include "spread/SpreadGrid.h"
 
@@ -14,7 +15,7 @@ namespace corvale {
 class PanelModel;
 
 struct ChartData {
-    int mode = 0; // the rgCalculate item
+    CalculationMode mode = CalculationMode::Payment;
     double loan = 0;
     double interest = 0;
     double term = 0;

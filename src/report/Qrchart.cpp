@@ -37,6 +37,20 @@ QString money(double value, const RegionalSettings &rs)
     return CurrencyText(value, 2, 10, rs);
 }
 
+// The line that names the step of one increment group.
+QString incrementLine(const ChartData &d, Increment group)
+{
+    switch (group) {
+    case Increment::Loan:
+        return QStringLiteral("Loan Amounts incremented by ") + d.loanIncrementText;
+    case Increment::Rate:
+        return QStringLiteral("Interest Rates incremented by ") + d.rateIncrementText;
+    case Increment::Payment:
+        break;
+    }
+    return QStringLiteral("Payment Amounts incremented by ") + d.paymentIncrementText;
+}
+
 QString plain(double value, const RegionalSettings &rs)
 {
     return GeneralText(value, 15, rs);
@@ -154,8 +168,7 @@ void TQRPaymentChart::TitleBeforePrint(ReportBand &, bool &)
     static const std::array<QString, 4> Titles{
         QStringLiteral("Chart of Payments"), QStringLiteral("Chart of Loan Amounts"),
         QStringLiteral("Chart of Interest Rates"), QStringLiteral("Chart of Terms in Periods")};
-    if (m_data.mode >= 0 && m_data.mode < static_cast<int>(Titles.size()))
-        lblTitle->setText(Titles[static_cast<std::size_t>(m_data.mode)]);
+    lblTitle->setText(Titles.at(static_cast<std::size_t>(m_data.mode)));
 }
 
 void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
@@ -170,32 +183,26 @@ void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
     const Pair rate{QStringLiteral("Interest Rate:"), plain(d.interest, rs) + u'%'};
     const Pair term{QStringLiteral("Term:"), plain(d.term, rs) + QStringLiteral(" periods")};
     const Pair payment{QStringLiteral("Payment:"), money(d.payment, rs)};
-    const QString loans = QStringLiteral("Loan Amounts incremented by ") + d.loanIncrementText;
-    const QString rates = QStringLiteral("Interest Rates incremented by ") + d.rateIncrementText;
-    const QString payments = QStringLiteral("Payment Amounts incremented by ") + d.paymentIncrementText;
 
+    // The inputs of the mode; its increments are the panel's.
     struct Layout {
         const Pair *one;
         const Pair *two;
         const Pair *three;
-        const QString *x;
-        const QString *y;
     };
-    const std::array<Layout, 4> layouts{Layout{&loan, &rate, &term, &loans, &rates},
-                                        Layout{&term, &rate, &payment, &payments, &rates},
-                                        Layout{&loan, &payment, &term, &loans, &payments},
-                                        Layout{&loan, &rate, &payment, &loans, &payments}};
-    if (d.mode < 0 || d.mode >= static_cast<int>(layouts.size()))
-        return;
-    const Layout &l = layouts[static_cast<std::size_t>(d.mode)];
+    const std::array<Layout, CalculationModeCount> layouts{
+        Layout{&loan, &rate, &term}, Layout{&term, &rate, &payment}, Layout{&loan, &payment, &term},
+        Layout{&loan, &rate, &payment}};
+    const Layout &l = layouts.at(static_cast<std::size_t>(d.mode));
+    const ModeIncrements increments = IncrementsOf(d.mode);
     lbl1->setText(l.one->caption);
     lblOne->setText(l.one->value);
     lbl2->setText(l.two->caption);
     lblTwo->setText(l.two->value);
     lbl3->setText(l.three->caption);
     lblThree->setText(l.three->value);
-    lblX->setText(*l.x);
-    lblY->setText(*l.y);
+    lblX->setText(incrementLine(d, increments.left));
+    lblY->setText(incrementLine(d, increments.right));
     lblInterestPaid->setText(money(d.interestPaid, rs));
     lblTotalPaid->setText(money(d.totalPaid, rs));
     lblPeriods->setText(d.frequencyText);

@@ -43,6 +43,20 @@ Axes axisValues(double columnCentre, double columnStep, double rowCentre, double
     return axes;
 }
 
+// The steps of the mode's two visible increment groups: the left one steps
+// the rows, the right one the columns.
+struct Steps {
+    double row;
+    double column;
+};
+
+Steps takeSteps(PanelModel &panel, CalculationMode mode)
+{
+    const ModeIncrements groups = IncrementsOf(mode);
+    const double row = panel.takeStep(groups.left);
+    return {row, panel.takeStep(groups.right)};
+}
+
 QString rateHeader(double rate, const RegionalSettings &rs)
 {
     return QStringLiteral("  ") + GeneralText(rate, 5, rs) + u'%';
@@ -104,9 +118,8 @@ void BuildPaymentSpread(PanelModel &panel)
     const double L = panel.loan().value();
     const int N = termAsInteger(panel.term(), rs);
     const double J = panel.rate().value();
-    const double s = panel.takeStep(Increment::Loan);
-    const double t = panel.takeStep(Increment::Rate);
-    const Axes axes = axisValues(J, t, L, s);
+    const Steps steps = takeSteps(panel, CalculationMode::Payment);
+    const Axes axes = axisValues(J, steps.column, L, steps.row);
 
     SpreadGrid &grid = panel.grid();
     grid.setCell(0, 0, QStringLiteral(" Loan / Rate"));
@@ -134,9 +147,8 @@ void BuildLoanSpread(PanelModel &panel)
     const double J = panel.rate().value();
     const int N = termAsInteger(panel.term(), rs);
     const double P = panel.payment().value();
-    const double s = panel.takeStep(Increment::Payment);
-    const double t = panel.takeStep(Increment::Rate);
-    const Axes axes = axisValues(J, t, P, s);
+    const Steps steps = takeSteps(panel, CalculationMode::Loan);
+    const Axes axes = axisValues(J, steps.column, P, steps.row);
 
     SpreadGrid &grid = panel.grid();
     writeAxes(
@@ -163,9 +175,8 @@ void BuildRateSpread(PanelModel &panel)
     const double L = panel.loan().value();
     const double N = panel.term().value();
     const double P = panel.payment().value();
-    const double dL = panel.takeStep(Increment::Loan);
-    const double dP = panel.takeStep(Increment::Payment);
-    const Axes axes = axisValues(P, dP, L, dL);
+    const Steps steps = takeSteps(panel, CalculationMode::Rate);
+    const Axes axes = axisValues(P, steps.column, L, steps.row);
 
     SpreadGrid &grid = panel.grid();
     writeLoanByPaymentAxes(grid, axes, rs);
@@ -189,9 +200,8 @@ void BuildTermSpread(PanelModel &panel)
     const double L = panel.loan().value();
     const double J = panel.rate().value();
     const double P = panel.payment().value();
-    const double dL = panel.takeStep(Increment::Loan);
-    const double dP = panel.takeStep(Increment::Payment);
-    const Axes axes = axisValues(P, dP, L, dL);
+    const Steps steps = takeSteps(panel, CalculationMode::Term);
+    const Axes axes = axisValues(P, steps.column, L, steps.row);
 
     SpreadGrid &grid = panel.grid();
     writeLoanByPaymentAxes(grid, axes, rs);
@@ -206,7 +216,7 @@ void BuildTermSpread(PanelModel &panel)
             panel.term().setValue(T);
             writeTotals(panel, T * P, L);
         });
-    panel.UpdateLblTerm();
+    panel.updateTermLabel();
     finishBuild(panel);
 }
 

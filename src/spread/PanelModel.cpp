@@ -63,6 +63,11 @@ NumberField &PanelModel::calculatedField(CalculationMode mode)
     return m_payment;
 }
 
+NumberField &PanelModel::firstInputField(CalculationMode mode)
+{
+    return mode == CalculationMode::Loan ? static_cast<NumberField &>(m_payment) : m_loan;
+}
+
 LoanInputs PanelModel::shownInputs() const
 {
     LoanInputs shown = m_inputs;
@@ -110,7 +115,7 @@ void PanelModel::recalculate(bool fromFrequencyBox)
         setFrequencyText(defaultFrequencyText());
     if (const auto code = frequencyCode(m_frequencyText))
         m_inputs.Frequency = *code;
-    UpdateLblTerm();
+    updateTermLabel();
     switch (m_mode) {
     case CalculationMode::Payment:
         BuildPaymentSpread(*this);
@@ -128,10 +133,37 @@ void PanelModel::recalculate(bool fromFrequencyBox)
     emit recalculated();
 }
 
+PanelModel::InputState PanelModel::inputState() const
+{
+    std::array<int, 3> increments{};
+    for (std::size_t i = 0; i < increments.size(); ++i)
+        increments[i] = m_increments[i].item;
+    return {{m_loan.text(), m_term.text(), m_rate.text(), m_payment.text()}, m_frequencyText, m_mode, increments};
+}
+
+void PanelModel::recalculateIfChanged(bool fromFrequencyBox)
+{
+    if (m_heldInputs && *m_heldInputs == inputState())
+        return;
+    m_heldInputs.reset();
+    recalculate(fromFrequencyBox);
+}
+
+NumberField *PanelModel::holdAtUnreadableField()
+{
+    for (NumberField *field : std::array<NumberField *, 4>{&m_loan, &m_term, &m_rate, &m_payment}) {
+        if (field->readValue())
+            continue;
+        m_heldInputs = inputState();
+        return field;
+    }
+    return nullptr;
+}
+
 void PanelModel::switchMode(CalculationMode mode)
 {
     m_mode = mode;
-    m_grid.CleanGrid(static_cast<int>(mode));
+    m_grid.CleanGrid(mode);
     recalculate();
 }
 
@@ -141,7 +173,7 @@ void PanelModel::reset()
     m_rate.setValue(DefaultInputs.Interest);
     m_term.setValue(DefaultInputs.Term);
     setDefaultFrequency();
-    m_grid.CleanGrid(static_cast<int>(m_mode));
+    m_grid.CleanGrid(m_mode);
     recalculate();
 }
 
@@ -158,7 +190,7 @@ void PanelModel::recoverFromArithmeticFailure()
     if (mode != CalculationMode::Payment)
         m_payment.setValue(RecoveryPayment);
     setDefaultFrequency();
-    m_grid.CleanGrid(static_cast<int>(mode));
+    m_grid.CleanGrid(mode);
     try {
         recalculate();
     } catch (...) {
@@ -187,7 +219,7 @@ double PanelModel::takeStep(Increment group)
     return item.step;
 }
 
-void PanelModel::UpdateLblTerm()
+void PanelModel::updateTermLabel()
 {
     const QString text = TermLabelText(m_term.value(), m_inputs.Frequency, m_regional);
     if (text.isEmpty() || text == m_termLabel)

@@ -14,8 +14,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace corvale {
 
@@ -42,6 +44,9 @@ public:
     const NumericField &rate() const { return m_rate; }
     // The field a mode calculates.
     NumberField &calculatedField(CalculationMode mode);
+    // Where the user starts typing in a mode: the first money field the mode
+    // does not calculate, the loan, or the payment when the loan is calculated.
+    NumberField &firstInputField(CalculationMode mode);
 
     SpreadGrid &grid() { return m_grid; }
     const SpreadGrid &grid() const { return m_grid; }
@@ -77,6 +82,13 @@ public:
     // becomes "Monthly 12". A failure (ArithmeticError, ConversionError)
     // leaves the build where it stands and propagates.
     void recalculate(bool fromFrequencyBox = false);
+    // recalculate, unless nothing changed since holdAtUnreadableField: the
+    // same failure and its message would only come again.
+    void recalculateIfChanged(bool fromFrequencyBox = false);
+    // After a failed reading: the first input field whose text is not a
+    // number (loan, term, rate, payment), or none. With one, the inputs as
+    // they stand are held, so that recalculateIfChanged waits for a change.
+    NumberField *holdAtUnreadableField();
     // The mode switch: the new mode, a clean grid, a recalculation.
     void switchMode(CalculationMode mode);
     // The reset command's inputs (loan, rate, term, "Monthly 12"), a clean
@@ -95,7 +107,7 @@ public:
     // the text left as it was when no item is chosen.
     double takeStep(Increment group);
     // Rewrites the term label from the term field and the frequency code.
-    void UpdateLblTerm();
+    void updateTermLabel();
     void AllowPrinting();
     void DisallowPrinting();
 
@@ -107,12 +119,22 @@ signals:
     void recalculated();
 
 private:
+    // What a recalculation reads: the field texts, the frequency text, the
+    // mode and the chosen increments.
+    struct InputState {
+        QStringList fields;
+        QString frequencyText;
+        CalculationMode mode;
+        std::array<int, 3> increments;
+        friend bool operator==(const InputState &, const InputState &) = default;
+    };
     struct IncrementState {
         int item = DefaultIncrementItem;
         QString text = QStringLiteral(" ");
     };
     static std::size_t index(Increment group) { return static_cast<std::size_t>(group); }
     void setDefaultFrequency();
+    InputState inputState() const;
 
     RegionalSettings m_regional;
     MoneyField m_loan;
@@ -128,11 +150,12 @@ private:
     QString m_frequencyText;
     QString m_termLabel;
     bool m_printingAllowed = false;
+    std::optional<InputState> m_heldInputs;
 };
 
 // The term label text: years in the fixed form (2 decimals, 5 significant
 // digits, at most 10 characters) and " year." or " years.". Codes outside 0..9
-// have no text; UpdateLblTerm then leaves the label as it is.
+// have no text; updateTermLabel then leaves the label as it is.
 QString TermLabelText(double term, int frequencyCode, const RegionalSettings &rs);
 
 } // namespace corvale

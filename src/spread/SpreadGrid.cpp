@@ -88,27 +88,24 @@ void SpreadGrid::RestoreHighlight()
         emit gridReset();
 }
 
-void SpreadGrid::CleanGrid(int mode)
+void SpreadGrid::CleanGrid(CalculationMode mode)
 {
     QSignalBlocker blocker(this);
     m_rowCount = RowCount;
     for (QString &text : m_cells)
         text.clear();
     RestoreHighlight();
-    if (mode >= 0 && mode <= 3) {
-        m_columnWidths.fill(DefaultColumnWidth);
-        const bool loanRows = mode != 1;
-        const bool rateColumns = mode == 0;
-        m_cells[indexOf(0, 0)] = QString::fromLatin1(mode == 0   ? " Loan / Rate"
-                                                     : mode == 1 ? " Pmt / Rate"
-                                                                 : " Loan / Pmt");
-        for (int row = 1; row < RowCount; ++row)
-            m_cells[indexOf(0, row)] =
-                QString::fromLatin1(loanRows ? kLoanRows[row - 1] : kRateRows[row - 1]);
-        for (int column = 1; column < ColumnCount; ++column)
-            m_cells[indexOf(column, 0)] = QString::fromLatin1(
-                rateColumns ? kRateColumns[column - 1] : kPaymentColumns[column - 1]);
-    }
+    m_columnWidths.fill(DefaultColumnWidth);
+    const bool loanRows = mode != CalculationMode::Loan;
+    const bool rateColumns = mode == CalculationMode::Payment;
+    m_cells[indexOf(0, 0)] = QString::fromLatin1(mode == CalculationMode::Payment ? " Loan / Rate"
+                                                 : mode == CalculationMode::Loan  ? " Pmt / Rate"
+                                                                                  : " Loan / Pmt");
+    for (int row = 1; row < RowCount; ++row)
+        m_cells[indexOf(0, row)] = QString::fromLatin1(loanRows ? kLoanRows[row - 1] : kRateRows[row - 1]);
+    for (int column = 1; column < ColumnCount; ++column)
+        m_cells[indexOf(column, 0)] =
+            QString::fromLatin1(rateColumns ? kRateColumns[column - 1] : kPaymentColumns[column - 1]);
     blocker.unblock();
     emit gridReset();
 }

@@ -3,6 +3,8 @@
 // centre cell (4, 6)) and its highlight. Builders write texts, the grid view of
 // the main window and the printed chart read them back. QtCore only.
 
+#include "spread/PanelTables.h"
+
 #include <QObject>
 #include <QString>
 
@@ -40,9 +42,9 @@ public:
 
     // Selects (4, 6) and paints column 4 and row 6 yellow.
     void RestoreHighlight();
-    // Empties every cell, restores the highlight and, for modes 0 to 3, writes the
-    // placeholder texts and resets the column widths.
-    void CleanGrid(int mode);
+    // Empties every cell, restores the highlight, writes the mode's placeholder
+    // texts and resets the column widths.
+    void CleanGrid(CalculationMode mode);
 
 signals:
     void cellChanged(int column, int row);

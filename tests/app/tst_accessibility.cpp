@@ -27,7 +27,7 @@ void TestAccessibility::gridReportsItsCells()
 {
     InstallGridAccessibility();
     SpreadGrid grid;
-    grid.CleanGrid(0);
+    grid.CleanGrid(CalculationMode::Payment);
     grid.setCell(4, 6, QStringLiteral("$811.61"));
     grid.setCell(4, 0, QStringLiteral("8.750%"));
     grid.setCell(0, 6, QStringLiteral("$100,000"));

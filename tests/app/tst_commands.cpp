@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "config/BuildSettings.h"
 #include "math/LoanMath.h"
-#include "RecordingDialogs.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -21,9 +21,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
-using corvale::test::RecordingDialogs;
 using namespace corvale;
 
 namespace {
@@ -68,7 +69,7 @@ public slots:
 
 } // namespace
 
-class TestCommands : public QObject {
+class TestCommands : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -93,27 +94,18 @@ private slots:
 
 private:
     QMenu *menu(const QString &title) const;
-
-    RecordingDialogs m_dialogs;
-    std::unique_ptr<TfrmMain> m_window;
 };
 
 void TestCommands::init()
 {
-    m_dialogs = RecordingDialogs();
-    Dialogs::install(&m_dialogs);
-    m_window = std::make_unique<TfrmMain>(RegionalSettings::englishUnitedStates());
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(openWindow());
 }
 
 void TestCommands::cleanup()
 {
     HelpQuit();
-    m_window.reset();
+    closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Dialogs::install(nullptr);
 }
 
 QMenu *TestCommands::menu(const QString &title) const
@@ -174,28 +166,50 @@ void TestCommands::popupMenu()
 
 void TestCommands::toolBar()
 {
-    struct Button {
-        const char *name;
-        int left;
-        const char *hint;
+    const QMap<QString, QString> hints{{"btnPrint", "Print ..."},
+                                       {"btnPrinterSetup", " Printer Setup ..."},
+                                       {"btnReset", "Reset Default Values ..."},
+                                       {"btnDisclaim", " Disclaimer ..."},
+                                       {"btnUpdate", " Check for Updated Version ..."},
+                                       {"btnHelp", " Help ..."},
+                                       {"btnSchedule", " Payment Schedule ..."},
+                                       {"btnExit", "Close Corvale"}};
+    const QWidget *bar = m_window->controls().toolBar;
+    QList<QToolButton *> buttons = bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(buttons.size(), hints.size());
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QToolButton *a, const QToolButton *b) { return a->x() < b->x(); });
+    const auto commandOf = [this](const QToolButton *button) {
+        for (int i = 0; i < TfrmMain::CommandCount; ++i) {
+            if (m_window->action(TfrmMain::Command(i)) == button->defaultAction())
+                return i;
+        }
+        return -1;
     };
-    const QList<Button> buttons{{"btnPrint", 5, "Print ..."},
-                                {"btnPrinterSetup", 31, " Printer Setup ..."},
-                                {"btnReset", 57, "Reset Default Values ..."},
-                                {"btnDisclaim", 83, " Disclaimer ..."},
-                                {"btnUpdate", 109, " Check for Updated Version ..."},
-                                {"btnHelp", 135, " Help ..."},
-                                {"btnSchedule", 161, " Payment Schedule ..."},
-                                {"btnExit", 584, "Close Corvale"}};
-    for (const Button &expected : buttons) {
-        const auto *button = m_window->findChild<QToolButton *>(QLatin1String(expected.name));
-        QVERIFY2(button, expected.name);
-        QCOMPARE(button->geometry(), QRect(expected.left, 3, 26, 26));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QToolButton *button = buttons.at(i);
+        const QString name = button->objectName();
+        QVERIFY2(hints.contains(name), qPrintable(name));
+        QVERIFY2(commandOf(button) >= 0, qPrintable(name));
+        QVERIFY(bar->rect().contains(button->geometry()));
+        QCOMPARE(button->size(), QSize(26, 26));
         QVERIFY(button->autoRaise());
         QVERIFY(!button->icon().isNull());
-        QCOMPARE(button->defaultAction()->statusTip(), QLatin1String(expected.hint));
-        QCOMPARE(button->accessibleDescription(), QLatin1String(expected.hint));
+        QCOMPARE(button->defaultAction()->statusTip(), hints.value(name));
+        QCOMPARE(button->accessibleDescription(), hints.value(name));
+        if (i == 0)
+            continue;
+        // From the left in the order of the commands, side by side; only
+        // the exit button stands apart, at the right end.
+        const QToolButton *before = buttons.at(i - 1);
+        QVERIFY2(commandOf(before) < commandOf(button), qPrintable(name));
+        QCOMPARE(button->y(), before->y());
+        if (name == u"btnExit")
+            QVERIFY(button->x() > bar->width() / 2);
+        else
+            QCOMPARE(button->x(), before->geometry().right() + 1);
     }
+    QCOMPARE(buttons.last()->objectName(), QStringLiteral("btnExit"));
 }
 
 void TestCommands::printControlsFollowPrintingState()

@@ -7,7 +7,7 @@
 #include "math/LoanMath.h"
 #include "app/Main.h"
 #include "app/PanelControls.h"
-#include "RecordingDialogs.h"
+#include "MainWindowFixture.h"
 #include "spread/SpreadGrid.h"
 
 #include <QAction>
@@ -26,7 +26,6 @@
 #include <stdexcept>
 #include <utility>
 
-using corvale::test::RecordingDialogs;
 using namespace corvale;
 
 namespace {
@@ -55,7 +54,7 @@ private:
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -109,27 +108,18 @@ private:
     void chooseFrequency(const QString &text);
     void clickItem(RadioGroup *group, int index);
     void moveMouseTo(QWidget *control, QPoint position = {});
-
-    RecordingDialogs m_dialogs;
-    std::unique_ptr<TfrmMain> m_window;
 };
 
 void TestMainWindow::init()
 {
-    m_dialogs = RecordingDialogs();
-    Dialogs::install(&m_dialogs);
-    m_window = std::make_unique<TfrmMain>(RegionalSettings::englishUnitedStates());
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(openWindow());
     // The pointer enters the window over the tool bar strip, which has no hint.
     QTest::mouseMove(m_window->windowHandle(), QPoint(300, 10));
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    Dialogs::install(nullptr);
+    closeWindow();
 }
 
 // Clicks into the control, replaces its whole text by typing, and stays there.
@@ -550,7 +540,7 @@ void TestMainWindow::modeSwitch_data()
                               << "rgPayments" << "Increment Loan Amounts By" << "Increment Interest Rates By"
                               << "edtLoan" << " Loan / Rate";
     QTest::newRow("loans") << 1 << "edtLoan" << "Calculated Loan Amount" << "rgPayments" << "rgInterest"
-                           << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By" << "edtTerm"
+                           << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By" << "edtPayment"
                            << " Pmt / Rate";
     QTest::newRow("rates") << 2 << "edtInterest" << "Calculated Interest Rate" << "rgLoan" << "rgPayments"
                            << "rgInterest" << "Increment Loan Amounts By" << "Increment Payments By" << "edtLoan"
@@ -1005,7 +995,8 @@ void TestMainWindow::statusBarFollowsTheMouse()
 void TestMainWindow::activationFocus()
 {
     clickItem(c().rgCalculate, 1);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtTerm));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtPayment));
+    c().edtTerm->setFocus(Qt::TabFocusReason);
 
     // Back from a message box: the focus stays where it was.
     QMessageBox box(QMessageBox::Information, "Information", "text", QMessageBox::Ok, m_window.get());

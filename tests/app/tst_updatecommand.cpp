@@ -5,6 +5,7 @@
 #include "update/WUpdate.h"
 #include "update/WebFileInfo.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QToolButton>
 #include <QtTest>
@@ -37,7 +38,7 @@ void TestUpdateCommand::toolButtonOpensAFreshCentredWizard()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QToolButton *button = window.controls().btnUpdate;
-    QCOMPARE(button->geometry(), QRect(109, 3, 26, 26));
+    QCOMPARE(button->defaultAction(), window.action(TfrmMain::Command::Update));
     QCOMPARE(hintOf(button), " Check for Updated Version ...");
 
     QList<QPointer<TfrmUpdate>> opened;

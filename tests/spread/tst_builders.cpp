@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+
 using namespace corvale;
 using corvale::test::german;
 
@@ -98,6 +100,10 @@ private slots:
     void recoveryAfterArithmeticFailure();
     void failedRecoveryStillDisallowsPrinting();
     void resetKeepsModeAndIncrements();
+    void firstInputField_data();
+    void firstInputField();
+    void unreadableFieldHoldsUntilAChange_data();
+    void unreadableFieldHoldsUntilAChange();
 };
 
 void TestBuilders::build_data()
@@ -464,6 +470,74 @@ void TestBuilders::resetKeepsModeAndIncrements()
     QCOMPARE(panel.incrementItem(Increment::Loan), 6);
     QCOMPARE(panel.grid().cell(0, 1), QStringLiteral(" $85,000"));
     QVERIFY(panel.printingAllowed());
+}
+
+void TestBuilders::firstInputField_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("payments") << 0 << "loan";
+    QTest::newRow("loans") << 1 << "payment";
+    QTest::newRow("rates") << 2 << "loan";
+    QTest::newRow("terms") << 3 << "loan";
+}
+
+// The mode switch, the recovery and the window's activation all start the
+// user in this field.
+void TestBuilders::firstInputField()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    const std::map<QString, NumberField *> fields{{"loan", &panel.loan()}, {"payment", &panel.payment()}};
+    NumberField &first = panel.firstInputField(modeOf(mode));
+    QCOMPARE(&first, fields.at(field));
+    QVERIFY(&first != &panel.calculatedField(modeOf(mode)));
+}
+
+void TestBuilders::unreadableFieldHoldsUntilAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("recalculates");
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("another field") << "rate" << true;
+    QTest::newRow("the frequency") << "frequency" << true;
+    QTest::newRow("an increment") << "increment" << true;
+    QTest::newRow("the mode") << "mode" << true;
+}
+
+void TestBuilders::unreadableFieldHoldsUntilAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, recalculates);
+    PanelModel panel(RegionalSettings::englishUnitedStates());
+    setInputs(panel, Inputs{});
+    panel.recalculate();
+    QCOMPARE(panel.holdAtUnreadableField(), nullptr);
+
+    panel.term().setText(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, panel.recalculateIfChanged());
+    QCOMPARE(panel.holdAtUnreadableField(), &panel.term());
+
+    if (change == u"rate")
+        panel.rate().setText(QStringLiteral("9.000"));
+    else if (change == u"frequency")
+        panel.setFrequencyText(QStringLiteral("Weekly 52"));
+    else if (change == u"increment")
+        panel.setIncrementItem(Increment::Rate, 0);
+    else if (change == u"mode")
+        QVERIFY_THROWS_EXCEPTION(ConversionError, panel.switchMode(CalculationMode::Rate));
+    // The term is still unreadable: a recalculation fails again.
+    if (recalculates)
+        QVERIFY_THROWS_EXCEPTION(ConversionError, panel.recalculateIfChanged());
+    else
+        panel.recalculateIfChanged();
+
+    // Once the field reads again, the next recalculation is a real one.
+    panel.term().setText(QStringLiteral("300"));
+    QSignalSpy done(&panel, &PanelModel::recalculated);
+    panel.recalculateIfChanged();
+    QCOMPARE(done.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBuilders)

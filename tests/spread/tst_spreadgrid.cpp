@@ -12,11 +12,10 @@ class TestSpreadGrid : public QObject {
 private slots:
     void cleanGridPlaceholders_data();
     void cleanGridPlaceholders();
-    void cleanGridOtherModeOnlyEmpties();
     void highlightCross();
     void termLabel_data();
     void termLabel();
-    void updateLblTerm();
+    void updateTermLabel();
     void printingState();
 };
 
@@ -63,7 +62,7 @@ void TestSpreadGrid::cleanGridPlaceholders()
     fillGrid(grid);
     QSignalSpy reset(&grid, &SpreadGrid::gridReset);
     QSignalSpy cells(&grid, &SpreadGrid::cellChanged);
-    grid.CleanGrid(mode);
+    grid.CleanGrid(static_cast<CalculationMode>(mode));
     QCOMPARE(reset.count(), 1);
     QCOMPARE(cells.count(), 0);
     QCOMPARE(grid.rowCount(), 12);
@@ -80,19 +79,6 @@ void TestSpreadGrid::cleanGridPlaceholders()
             QVERIFY(grid.cell(c, r).isEmpty());
     for (int c = 0; c < SpreadGrid::ColumnCount; ++c)
         QCOMPARE(grid.columnWidth(c), 75);
-}
-
-void TestSpreadGrid::cleanGridOtherModeOnlyEmpties()
-{
-    for (int mode : {-1, 4}) {
-        SpreadGrid grid;
-        fillGrid(grid);
-        grid.CleanGrid(mode);
-        for (int c = 0; c < SpreadGrid::ColumnCount; ++c)
-            for (int r = 0; r < SpreadGrid::RowCount; ++r)
-                QVERIFY(grid.cell(c, r).isEmpty());
-        QCOMPARE(grid.background(4, 6), SpreadGrid::Background::Yellow);
-    }
 }
 
 void TestSpreadGrid::highlightCross()
@@ -146,7 +132,7 @@ void TestSpreadGrid::termLabel()
     QCOMPARE(TermLabelText(term, code, RegionalSettings::englishUnitedStates()), expected);
 }
 
-void TestSpreadGrid::updateLblTerm()
+void TestSpreadGrid::updateTermLabel()
 {
     RegionalSettings de = RegionalSettings::englishUnitedStates();
     de.decimalSeparator = u',';
@@ -154,12 +140,12 @@ void TestSpreadGrid::updateLblTerm()
     QSignalSpy spy(&panel, &PanelModel::termLabelChanged);
     panel.loadInputs(DesignInputs, QStringLiteral("Monthly 12"));
     panel.term().setText(QStringLiteral("12"));
-    panel.UpdateLblTerm();
+    panel.updateTermLabel();
     QCOMPARE(panel.termLabel(), QStringLiteral("1,00 year."));
     QCOMPARE(spy.count(), 1);
 
     panel.term().setText(QStringLiteral("x"));
-    QVERIFY_THROWS_EXCEPTION(ConversionError, panel.UpdateLblTerm());
+    QVERIFY_THROWS_EXCEPTION(ConversionError, panel.updateTermLabel());
 }
 
 void TestSpreadGrid::printingState()

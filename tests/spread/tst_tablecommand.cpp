@@ -1,3 +1,6 @@
+#include "math/LoanMath.h"
+#include "spread/PanelTables.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -8,6 +11,7 @@ class TestTableCommand : public QObject {
 private slots:
     void table_data();
     void table();
+    void helpGivesTheTablesRangesAndDefaults();
 };
 
 void TestTableCommand::table_data()
@@ -98,6 +102,33 @@ void TestTableCommand::table()
         const qsizetype colon = entry.indexOf(u':');
         QCOMPARE(lines.at(entry.left(colon).toInt()), entry.mid(colon + 1));
     }
+}
+
+// Ranges and defaults in the help come from the panel's tables, so they
+// follow a change there.
+void TestTableCommand::helpGivesTheTablesRangesAndDefaults()
+{
+    using namespace corvale;
+    QProcess process;
+    process.start(QStringLiteral(CORVALE_BINARY_DIR "/tools/corvale-solve"), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    const auto range = [](std::size_t count) { return QStringLiteral(" 0..%1").arg(count - 1); };
+    const QStringList expected{
+        QStringLiteral("--mode") + range(CalculationModeCount),
+        QStringLiteral("--loan-step") + range(IncrementItems(Increment::Loan).size()),
+        QStringLiteral("--rate-step") + range(IncrementItems(Increment::Rate).size()),
+        QStringLiteral("--payment-step") + range(IncrementItems(Increment::Payment).size()),
+        QStringLiteral("(default %1 each)").arg(DefaultIncrementItem),
+        QStringLiteral("(defaults %1, %2, %3, %4)")
+            .arg(DefaultInputs.Loan)
+            .arg(DefaultInputs.Interest)
+            .arg(DefaultInputs.Term)
+            .arg(DefaultInputs.Payment),
+        QStringLiteral("(default \"%1\")").arg(QLatin1String(FrequencyLabel(DefaultFrequencyCode)))};
+    for (const QString &part : expected)
+        QVERIFY2(help.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + help));
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)
