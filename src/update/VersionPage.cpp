@@ -262,6 +262,14 @@ QString GroupedDigits(qint64 value)
     return negative ? u'-' + digits : digits;
 }
 
+QString SizeText(qint64 bytes)
+{
+    constexpr qint64 Mebibyte = 1024 * 1024;
+    if (bytes > 0 && bytes % Mebibyte == 0)
+        return QStringLiteral("%1 MB").arg(GroupedDigits(bytes / Mebibyte));
+    return QStringLiteral("%1 bytes").arg(GroupedDigits(bytes));
+}
+
 bool IsSecureAddress(const QString &address)
 {
     return address.size() > 8 && address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);

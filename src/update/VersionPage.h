@@ -97,6 +97,10 @@ QString ShownText(const QString &text);
 // 1234 -> "1,234", whatever the regional settings.
 QString GroupedDigits(qint64 value);
 
+// A limit in words: whole mebibytes as "1 MB", anything else in bytes
+// ("1,500 bytes").
+QString SizeText(qint64 bytes);
+
 // True when the address begins with "http://" or "https://" in any case and
 // names more than the scheme.
 bool IsWebAddress(const QString &address);

@@ -1,6 +1,6 @@
 #include "RecordingDialogs.h"
 #include "UpdateFixture.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 #include "update/HttpClient.h"
 #include "update/UpdateWindows.h"
 #include "update/WebFileInfo.h"
