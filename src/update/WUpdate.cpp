@@ -72,13 +72,11 @@ TfrmUpdate::~TfrmUpdate() = default;
 void TfrmUpdate::createPanel()
 {
     Controls &c = m_controls;
-    const BevelledPanel panel = WhitePanel(this, QRect(6, 6, 399, 186));
-    QFrame *outer = panel.outer;
-    outer->setObjectName(QStringLiteral("Panel1"));
-    c.Panel1 = outer;
+    c.Panel1 = WhitePanel(this, QRect(6, 6, 399, 186)).outer;
+    c.Panel1->setObjectName(QStringLiteral("Panel1"));
 
     // Positions on the panel count from its outer edge.
-    auto *p = new QWidget(outer);
+    auto *p = new QWidget(c.Panel1);
     p->setGeometry(0, 0, 399, 186);
 
     c.Image1 = new QLabel(p);
