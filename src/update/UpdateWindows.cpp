@@ -44,13 +44,6 @@ void centreOnScreen(QWidget &window)
 
 } // namespace
 
-QString ProgressText(qint64 received, qint64 size)
-{
-    if (size <= 0)
-        return QStringLiteral("%1 bytes received.").arg(GroupedDigits(received));
-    return QStringLiteral("%1 of %2 bytes received.").arg(GroupedDigits(received), GroupedDigits(size));
-}
-
 TWaitForm::TWaitForm(const QFont &font, QWidget *parent)
     : QDialog(parent)
 {

@@ -270,6 +270,13 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(GroupedDigits(bytes));
 }
 
+QString ProgressText(qint64 received, qint64 size)
+{
+    if (size <= 0)
+        return QStringLiteral("%1 bytes received.").arg(GroupedDigits(received));
+    return QStringLiteral("%1 of %2 bytes received.").arg(GroupedDigits(received), GroupedDigits(size));
+}
+
 bool IsSecureAddress(const QString &address)
 {
     return address.size() > 8 && address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
