@@ -2,6 +2,7 @@
 
 #include "config/BuildSettings.h"
 #include "ui/Failures.h"
+#include "ui/Pictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,7 +28,7 @@ void paintFace(QPainter &painter, const QRect &area)
 
     const QRect emblem(area.left() + 22, area.center().y() - kEmblemSide / 2, kEmblemSide, kEmblemSide);
     // The picture's margin holds the outer half of the coin's rim.
-    QSvgRenderer(QStringLiteral(":/pictures/splash.svg")).render(&painter, QRectF(emblem).adjusted(-2, -2, 2, 2));
+    QSvgRenderer(PicturePath("splash")).render(&painter, QRectF(emblem).adjusted(-2, -2, 2, 2));
 
     const QRect text(emblem.right() + 16, area.top(), area.right() - emblem.right() - 24, area.height());
     QFont name(QStringLiteral("Arial"));

@@ -1,44 +1,19 @@
 #include "app/ToolIcons.h"
 
-#include <QFile>
-
-// The pictures live in a static library: their resource must be registered
-// by name before the first use.
-static void initPictures()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(pictures);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
+#include "ui/Pictures.h"
 
 namespace corvale {
 
-namespace {
+QIcon printIcon() { return Picture("print"); }
+QIcon printerSetupIcon() { return Picture("printer-setup"); }
+QIcon resetIcon() { return Picture("reset"); }
+QIcon disclaimIcon() { return Picture("disclaim"); }
+QIcon updateIcon() { return Picture("update"); }
+QIcon scheduleIcon() { return Picture("schedule"); }
+QIcon helpIcon() { return Picture("help"); }
+QIcon exitIcon() { return Picture("exit"); }
+QIcon programIcon() { return Picture("corvale"); }
 
-QIcon picture(const char *name)
-{
-    initPictures();
-    return QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name)));
-}
-
-} // namespace
-
-QIcon printIcon() { return picture("print"); }
-QIcon printerSetupIcon() { return picture("printer-setup"); }
-QIcon resetIcon() { return picture("reset"); }
-QIcon disclaimIcon() { return picture("disclaim"); }
-QIcon updateIcon() { return picture("update"); }
-QIcon scheduleIcon() { return picture("schedule"); }
-QIcon helpIcon() { return picture("help"); }
-QIcon exitIcon() { return picture("exit"); }
-QIcon programIcon() { return picture("corvale"); }
-
-QString productPicture()
-{
-    initPictures();
-    return QStringLiteral(":/pictures/product.svg");
-}
+QString productPicture() { return PicturePath("product"); }
 
 } // namespace corvale

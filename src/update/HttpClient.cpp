@@ -1,7 +1,7 @@
 #include "update/HttpClient.h"
 
 #include "config/BuildSettings.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 #include "update/UpdateTexts.h"
 #include "update/VersionPage.h"
 
@@ -37,8 +37,6 @@ HttpClient::HttpClient(QObject *parent)
 {
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, guard([this] { timedOut(); }));
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, guard([this] { deadlinePassed(); }));
 }
@@ -105,6 +103,8 @@ void HttpClient::get(const QString &address)
     }
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(MaxRedirects);
+    // Qt starts it anew with every byte and with every redirect.
+    request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("%1/%2").arg(QLatin1String(build::ApplicationTitle), QLatin1String(build::Version)));
     // Asked for explicitly, Qt leaves the body alone: nothing is inflated.
@@ -115,8 +115,6 @@ void HttpClient::get(const QString &address)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, guard([this] { metaDataArrived(); }));
     connect(m_reply, &QNetworkReply::readyRead, this, guard([this] { receive(); }));
     connect(m_reply, &QNetworkReply::finished, this, guard([this] { finished(); }));
-    connect(m_reply, &QNetworkReply::redirected, this, guard([this] { m_idle.start(m_timeoutMs); }));
-    m_idle.start(m_timeoutMs);
     if (m_deadlineMs > 0)
         m_deadline.start(m_deadlineMs);
 }
@@ -132,7 +130,6 @@ void HttpClient::abort()
 
 void HttpClient::metaDataArrived()
 {
-    m_idle.start(m_timeoutMs);
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_contentLength = length.isValid() ? length.toLongLong() : -1;
     if (m_maxBody > 0 && m_contentLength > m_maxBody) {
@@ -148,7 +145,6 @@ void HttpClient::receive()
 {
     if (!m_reply)
         return;
-    m_idle.start(m_timeoutMs);
     const QByteArray data = m_reply->readAll();
     if (data.isEmpty())
         return;
@@ -163,14 +159,6 @@ void HttpClient::receive()
     }
     m_received += data.size();
     emit docData();
-}
-
-void HttpClient::timedOut()
-{
-    if (!m_reply)
-        return;
-    const QString host = m_reply->url().host();
-    fail(TimedOut, QStringLiteral("No answer from %1 for %2 seconds").arg(host, seconds(m_timeoutMs)));
 }
 
 void HttpClient::deadlinePassed()
@@ -193,7 +181,6 @@ void HttpClient::fail(Error error, const QString &reason)
 
 void HttpClient::finished()
 {
-    m_idle.stop();
     m_deadline.stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
@@ -218,6 +205,11 @@ void HttpClient::finished()
         } else {
             complete(status.toInt(), reason, NoError);
         }
+    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        // Nothing of ours aborted it: the transfer timeout did.
+        complete(FailureStatus,
+                 QStringLiteral("No answer from %1 for %2 seconds").arg(reply->url().host(), seconds(m_timeoutMs)),
+                 TimedOut);
     } else if (error == QNetworkReply::TooManyRedirectsError) {
         complete(FailureStatus, QStringLiteral("More than %1 redirects").arg(MaxRedirects), RedirectFailed);
     } else if (error == QNetworkReply::InsecureRedirectError) {

@@ -89,7 +89,6 @@ private:
     void metaDataArrived();
     void receive();
     void finished();
-    void timedOut();
     void deadlinePassed();
     void fail(Error error, const QString &reason);
     void complete(int status, const QString &reason, int error);
@@ -97,7 +96,6 @@ private:
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
     QPointer<QIODevice> m_stream;
-    QTimer m_idle;
     QTimer m_deadline;
     QString m_proxy;
     QString m_proxyPort = QStringLiteral("80");

@@ -118,6 +118,19 @@ std::optional<SignedRelease> ParseTrustedComment(const QString &comment)
     return release;
 }
 
+std::optional<QString> RefusalOf(const SignedRelease &release, const OfferedRelease &offer, qint64 maxSize)
+{
+    if (release.version != offer.version)
+        return texts::VersionDisagrees.arg(ShownText(offer.version), ShownText(release.version));
+    if (!IsNewer(offer.current, release.version, offer.format))
+        return texts::NotNewer.arg(ShownText(release.version), offer.current);
+    if (release.file != offer.file)
+        return texts::FileDisagrees.arg(ShownText(release.file), ShownText(offer.file));
+    if (release.size > maxSize)
+        return texts::SignedSizeTooLarge.arg(GroupedDigits(release.size), GroupedDigits(maxSize));
+    return std::nullopt;
+}
+
 ReleaseSignature::ReleaseSignature(const QByteArray &minisig, const QString &publicKey)
 {
     const QString keyLine = publicKey.trimmed();

@@ -6,6 +6,8 @@
 // base64 line of minisign's .pub file) before anything is downloaded; the
 // downloaded bytes are checked afterwards from the open file.
 
+#include "update/VersionPage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -38,6 +40,19 @@ struct SignedRelease {
 // spaces, in any order, others ignored. Nothing when one of the three is
 // missing or repeated, or the size is no decimal number.
 std::optional<SignedRelease> ParseTrustedComment(const QString &comment);
+
+// What the version page offers for download, and the version in use.
+struct OfferedRelease {
+    QString version;
+    QString file;
+    QString current;
+    TWfiVersionFormat format = TWfiVersionFormat::wfivBuildNumber;
+};
+
+// Why a release the maker signed is still not the one to download (its
+// version or file is not the page's, it is not newer than the one in use, it
+// is larger than `maxSize`), or nothing when it is.
+std::optional<QString> RefusalOf(const SignedRelease &release, const OfferedRelease &offer, qint64 maxSize);
 
 class ReleaseSignature final {
 public:

@@ -49,6 +49,8 @@ inline const QString NotStartable
 inline const QString CheckingSignature = QStringLiteral("Checking Signature...");
 
 // Reasons of a failed read or download (they follow "Error: ").
+inline const QString PageTooLong = QStringLiteral("The version page is longer than %1");
+inline const QString ReadMeTooLong = QStringLiteral("The read-me is longer than %1");
 inline const QString SignatureTooLong = QStringLiteral("The signature is longer than %1 bytes");
 inline const QString NoVersion = QStringLiteral("The version page names no version.");
 inline const QString InsecurePageRedirect

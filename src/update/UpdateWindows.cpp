@@ -1,6 +1,7 @@
 #include "update/UpdateWindows.h"
 
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
+#include "ui/Look.h"
 #include "update/VersionPage.h"
 
 #include <QGuiApplication>
@@ -41,31 +42,15 @@ void centreOnScreen(QWidget &window)
     window.move(frame.topLeft());
 }
 
-QLabel *centredLabel(QWidget *parent, const QRect &place)
-{
-    auto *label = new QLabel(parent);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 } // namespace
-
-QString ProgressText(qint64 received, qint64 size)
-{
-    if (size <= 0)
-        return QStringLiteral("%1 bytes received.").arg(GroupedDigits(received));
-    return QStringLiteral("%1 of %2 bytes received.").arg(GroupedDigits(received), GroupedDigits(size));
-}
 
 TWaitForm::TWaitForm(const QFont &font, QWidget *parent)
     : QDialog(parent)
 {
     prepare(*this, font, QStringLiteral("Please Wait"), QSize(ClientWidth, ClientHeight));
     setCursor(Qt::WaitCursor);
-    m_label = centredLabel(this, QRect(0, 18, ClientWidth, 23));
+    m_label = PlacedLabel(this, QString(), QRect(0, 18, ClientWidth, 23), Qt::AlignCenter);
     m_label->setObjectName(QStringLiteral("lblWait"));
-    m_label->setTextFormat(Qt::PlainText);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setGeometry((ClientWidth - 68) / 2, 60, 68, 22);
@@ -99,7 +84,7 @@ TWebDlProgress::TWebDlProgress(const QFont &font, QWidget *parent)
     setCursor(Qt::WaitCursor);
     Controls &c = m_controls;
 
-    c.lblDownloading = centredLabel(this, QRect(2, 10, 268, 18));
+    c.lblDownloading = PlacedLabel(this, QString(), QRect(2, 10, 268, 18), Qt::AlignCenter);
     c.lblDownloading->setObjectName(QStringLiteral("lblDownloading"));
 
     c.pbarProgress = new QProgressBar(this);
@@ -110,7 +95,7 @@ TWebDlProgress::TWebDlProgress(const QFont &font, QWidget *parent)
     c.pbarProgress->setTextVisible(false);
     c.pbarProgress->setCursor(Qt::WaitCursor);
 
-    c.lblProgress = centredLabel(this, QRect(2, 60, 268, 22));
+    c.lblProgress = PlacedLabel(this, QString(), QRect(2, 60, 268, 22), Qt::AlignCenter);
     c.lblProgress->setObjectName(QStringLiteral("lblProgress"));
 
     c.btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);

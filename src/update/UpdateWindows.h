@@ -91,8 +91,4 @@ private:
     QPushButton *m_ok;
 };
 
-// "%s of %s bytes received." with "," grouping; without a known size only
-// the count.
-QString ProgressText(qint64 received, qint64 size);
-
 } // namespace corvale

@@ -262,6 +262,21 @@ QString GroupedDigits(qint64 value)
     return negative ? u'-' + digits : digits;
 }
 
+QString SizeText(qint64 bytes)
+{
+    constexpr qint64 Mebibyte = 1024 * 1024;
+    if (bytes > 0 && bytes % Mebibyte == 0)
+        return QStringLiteral("%1 MB").arg(GroupedDigits(bytes / Mebibyte));
+    return QStringLiteral("%1 bytes").arg(GroupedDigits(bytes));
+}
+
+QString ProgressText(qint64 received, qint64 size)
+{
+    if (size <= 0)
+        return QStringLiteral("%1 bytes received.").arg(GroupedDigits(received));
+    return QStringLiteral("%1 of %2 bytes received.").arg(GroupedDigits(received), GroupedDigits(size));
+}
+
 bool IsSecureAddress(const QString &address)
 {
     return address.size() > 8 && address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);

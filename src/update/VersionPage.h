@@ -97,6 +97,14 @@ QString ShownText(const QString &text);
 // 1234 -> "1,234", whatever the regional settings.
 QString GroupedDigits(qint64 value);
 
+// A limit in words: whole mebibytes as "1 MB", anything else in bytes
+// ("1,500 bytes").
+QString SizeText(qint64 bytes);
+
+// "1,234 of 56,789 bytes received."; without a known size (0 or less) only
+// the count.
+QString ProgressText(qint64 received, qint64 size);
+
 // True when the address begins with "http://" or "https://" in any case and
 // names more than the scheme.
 bool IsWebAddress(const QString &address);

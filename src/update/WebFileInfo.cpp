@@ -3,9 +3,10 @@
 #include "config/BuildSettings.h"
 #include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
-#include "files/SafeFile.h"
+#include "ui/Look.h"
 #include "update/HttpClient.h"
 #include "update/ReleaseFile.h"
+#include "update/ReleaseNames.h"
 #include "update/Signature.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateWindows.h"
@@ -28,48 +29,6 @@ namespace corvale {
 namespace {
 
 const QString CanNotStart = QStringLiteral("Can not start program.");
-
-// What starting a release means here: a package goes to the desktop's
-// package installer, an AppImage runs, anything else is left alone.
-enum class ReleaseKind { Package, AppImage, Other };
-
-ReleaseKind kindOf(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("deb"), Qt::CaseInsensitive) == 0)
-        return ReleaseKind::Package;
-    if (suffix.compare(QLatin1String("AppImage"), Qt::CaseInsensitive) == 0)
-        return ReleaseKind::AppImage;
-    return ReleaseKind::Other;
-}
-
-// The save dialogue's filters: the file's own type first, then all files.
-QString saveFilter(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    QString own;
-    switch (kindOf(fileName)) {
-    case ReleaseKind::Package:
-        own = texts::DebFilter;
-        break;
-    case ReleaseKind::AppImage:
-        own = texts::AppImageFilter;
-        break;
-    case ReleaseKind::Other:
-        if (!suffix.isEmpty())
-            own = texts::TypeFilter.arg(suffix.toUpper(), suffix);
-        break;
-    }
-    return own.isEmpty() ? texts::AllFilesFilter : own + QLatin1String(";;") + texts::AllFilesFilter;
-}
-
-// Read-me files of these kinds are opened by the desktop; nothing else is.
-bool isDocument(const QString &fileName)
-{
-    static const QStringList documents{QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("html"),
-                                       QStringLiteral("pdf"), QStringLiteral("rtf")};
-    return documents.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
-}
 
 QString nativeName(const QString &fileName)
 {
@@ -128,12 +87,11 @@ private:
 
 TWebFileInfo::TWebFileInfo(QObject *owner)
     : QObject(owner)
+    , m_uiFont(WindowFont())
     , m_publicKey(QLatin1String(build::UpdatePublicKey))
     , m_timeoutMs(HttpClient::DefaultTimeoutMs)
     , m_terminate([] { QCoreApplication::exit(0); })
 {
-    m_uiFont = QFont(QStringLiteral("Arial"));
-    m_uiFont.setPixelSize(11);
 }
 
 TWebFileInfo::~TWebFileInfo() = default;
@@ -232,7 +190,7 @@ bool TWebFileInfo::readPage(int hop)
     });
     m_lastError.clear();
     const QString address = m_results.RedirectURL.isEmpty() ? m_homeURL : m_results.RedirectURL;
-    http.setMaxBodySize(MaxPageSize, QStringLiteral("The version page is longer than 1 MB"));
+    http.setMaxBodySize(MaxPageSize, texts::PageTooLong.arg(SizeText(MaxPageSize)));
     http.setDeadline(m_pageDeadlineMs);
     http.get(address);
     waitFor(QStringLiteral("Checking For Update..."));
@@ -382,7 +340,7 @@ bool TWebFileInfo::ShowReadMe(bool Ask)
         }
         if (!m_results.ProductReadMeExt.isEmpty()) {
             const std::optional<QString> name = FileNameOfAddress(m_results.ProductReadMeExt);
-            if (name && isDocument(*name)) {
+            if (name && IsReadMeDocument(*name)) {
                 const QString path = QDir(QDir::tempPath()).filePath(*name);
                 if (DownloadFile(m_results.ProductReadMeExt, path, QStringLiteral("Downloading ReadMe"), nullptr)
                     && dialogs.openUrl(QUrl::fromLocalFile(path))) {
@@ -394,7 +352,7 @@ bool TWebFileInfo::ShowReadMe(bool Ask)
         if (!m_results.ProductReadMe.isEmpty()) {
             QByteArray text;
             if (fetch(m_results.ProductReadMe, text, QStringLiteral("Retrieving ReadMe..."), MaxPageSize,
-                      QStringLiteral("The read-me is longer than 1 MB"))) {
+                      texts::ReadMeTooLong.arg(SizeText(MaxPageSize)))) {
                 TReadMeForm window(UIFont(), QString::fromUtf8(text));
                 dialogs.runWindow(window);
             }
@@ -568,7 +526,7 @@ bool TWebFileInfo::GetUpdate()
         }
         if (!checkRelease())
             return false;
-        const QString filter = saveFilter(m_downloadFileName);
+        const QString filter = SaveFilter(m_downloadFileName);
         const Dialogs::SaveChoice choice
             = dialogs.saveFile(dialogParent(), QStringLiteral("Save Update As"), m_downloadFileName, filter);
         if (choice.fileName.isEmpty())
@@ -634,14 +592,9 @@ bool TWebFileInfo::checkRelease()
     const std::optional<SignedRelease> release = ParseTrustedComment(signature->trustedComment());
     if (!release)
         return refuse(texts::SignatureNoFacts);
-    if (release->version != m_results.ProductVersion)
-        return refuse(texts::VersionDisagrees.arg(ShownText(m_results.ProductVersion), ShownText(release->version)));
-    if (!corvale::IsNewer(m_currentVersion, release->version, m_versionFormat))
-        return refuse(texts::NotNewer.arg(ShownText(release->version), m_currentVersion));
-    if (release->file != m_downloadFileName)
-        return refuse(texts::FileDisagrees.arg(ShownText(release->file), ShownText(m_downloadFileName)));
-    if (release->size > MaxDownloadSize)
-        return refuse(texts::SignedSizeTooLarge.arg(GroupedDigits(release->size), GroupedDigits(MaxDownloadSize)));
+    const OfferedRelease offer{m_results.ProductVersion, m_downloadFileName, m_currentVersion, m_versionFormat};
+    if (const std::optional<QString> refusal = RefusalOf(*release, offer, MaxDownloadSize))
+        return refuse(*refusal);
     m_signature = std::move(signature);
     m_signed = *release;
     return true;
@@ -650,7 +603,7 @@ bool TWebFileInfo::checkRelease()
 bool TWebFileInfo::install()
 {
     Dialogs &dialogs = Dialogs::current();
-    const ReleaseKind kind = kindOf(m_verifiedPath);
+    const ReleaseKind kind = KindOfRelease(m_verifiedPath);
     if (kind == ReleaseKind::Other) {
         dialogs.message(dialogParent(), Dialogs::Icon::Information, texts::VerifiedTitle,
                         texts::NotStartable.arg(nativeName(m_verifiedPath)));

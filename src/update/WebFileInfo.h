@@ -12,7 +12,7 @@
 // the application's failure handler: it handles its client's EHttpException
 // and passes on everything else.
 
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 #include "update/Signature.h"
 #include "update/VersionPage.h"
 
@@ -40,11 +40,10 @@ class TWebFileInfo final : public QObject {
     Q_DISABLE_COPY(TWebFileInfo)
 public:
     enum TWfiOption : unsigned {
-        wfioAlwaysOverwrite = 0x1,
-        wfioDisplayUI = 0x2,
-        wfioDisplayReadMe = 0x4,
-        wfioRunUpdate = 0x8,
-        wfioExitDuringUpdate = 0x10,
+        wfioDisplayUI = 0x1,
+        wfioDisplayReadMe = 0x2,
+        wfioRunUpdate = 0x4,
+        wfioExitDuringUpdate = 0x8,
     };
     Q_DECLARE_FLAGS(TWfiOptions, TWfiOption)
 

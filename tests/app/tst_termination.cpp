@@ -1,4 +1,4 @@
-#include "../update/HttpFixture.h"
+#include "HttpFixture.h"
 #include "ProcessOutput.h"
 #include "RecordingDialogs.h"
 #include "TestFiles.h"

@@ -1,5 +1,5 @@
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 
 #include <QObject>
 #include <QTest>

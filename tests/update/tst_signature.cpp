@@ -40,6 +40,8 @@ private slots:
     void verifiesFromTheDescriptor();
     void trustedComment_data();
     void trustedComment();
+    void refusal_data();
+    void refusal();
 
 private:
     SigningKey m_key;
@@ -199,6 +201,41 @@ void TestSignature::trustedComment()
     QTEST(release->version, "version");
     QTEST(release->file, "file");
     QTEST(release->size, "size");
+}
+
+void TestSignature::refusal_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("refusal");
+
+    // The page offers 1.8.0 as a.deb; the limit is 1,000 bytes.
+    QTest::newRow("the release on offer") << "1.8.0" << "a.deb" << qint64(1000) << "1.7.03" << "";
+    QTest::newRow("another version") << "1.9.0" << "a.deb" << qint64(10) << "1.7.03"
+                                     << "The version page offers version 1.8.0, but the signed update is version 1.9.0.";
+    QTest::newRow("not newer than the one in use")
+        << "1.8.0" << "a.deb" << qint64(10) << "1.8.0"
+        << "The signed update is version 1.8.0, which is not newer than version 1.8.0 in use.";
+    QTest::newRow("another file") << "1.8.0" << "b.deb" << qint64(10) << "1.7.03"
+                                  << "The signed update is the file b.deb, but the version page offers a.deb.";
+    QTest::newRow("over the limit") << "1.8.0" << "a.deb" << qint64(1001) << "1.7.03"
+                                    << "The signed update has 1,001 bytes, more than 1,000 allowed.";
+    QTest::newRow("hidden characters shown") << "1.8.0\u202e" << "a.deb" << qint64(10) << "1.7.03"
+                                             << "The version page offers version 1.8.0, but the signed update is "
+                                                "version 1.8.0\uFFFD.";
+}
+
+void TestSignature::refusal()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+    QFETCH(QString, current);
+    const OfferedRelease offer{QStringLiteral("1.8.0"), QStringLiteral("a.deb"), current,
+                               TWfiVersionFormat::wfivBuildNumber};
+    QTEST(RefusalOf(SignedRelease{version, file, size}, offer, 1000).value_or(QString()), "refusal");
 }
 
 QTEST_GUILESS_MAIN(TestSignature)

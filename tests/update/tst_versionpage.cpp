@@ -21,6 +21,8 @@ private slots:
     void fileNameOfAddress();
     void groupedDigits_data();
     void groupedDigits();
+    void sizeText_data();
+    void sizeText();
     void webAddresses_data();
     void webAddresses();
     void shownText_data();
@@ -214,6 +216,23 @@ void TestVersionPage::groupedDigits()
     QLocale::setDefault(QLocale(QLocale::German));
     QTEST(GroupedDigits(value), "text");
     QLocale::setDefault(QLocale::c());
+}
+
+void TestVersionPage::sizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1 MB") << qint64(1024 * 1024) << "1 MB";
+    QTest::newRow("2,048 MB") << qint64(2048) * 1024 * 1024 << "2,048 MB";
+    QTest::newRow("a byte short") << qint64(1024 * 1024 - 1) << "1,048,575 bytes";
+    QTest::newRow("a byte over") << qint64(1024 * 1024 + 1) << "1,048,577 bytes";
+    QTest::newRow("4,096 bytes") << qint64(4096) << "4,096 bytes";
+}
+
+void TestVersionPage::sizeText()
+{
+    QFETCH(qint64, bytes);
+    QTEST(SizeText(bytes), "text");
 }
 
 void TestVersionPage::webAddresses_data()

@@ -45,6 +45,8 @@ private slots:
     void layout();
     void check_data();
     void check();
+    void newerIsTheReadersVerdict_data();
+    void newerIsTheReadersVerdict();
     void unreachablePage();
     void failureOfOursIsNamedOnce();
     void secondOpeningReusesTheResults();
@@ -165,6 +167,40 @@ void TestUpdateWizard::check()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
+void TestUpdateWizard::newerIsTheReadersVerdict_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<TWfiVersionFormat>("format");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("offered");
+
+    // The reader's version in use and its way of comparing decide, whatever
+    // the wizard shows beside them.
+    QTest::newRow("in use is newer than the build") << "2.0" << TWfiVersionFormat::wfivBuildNumber
+                                                    << QByteArray("1.8") << false;
+    QTest::newRow("in use is older than the build") << "1.0" << TWfiVersionFormat::wfivBuildNumber
+                                                    << QByteArray("1.7.03") << true;
+    QTest::newRow("compared as text") << "1.7.03" << TWfiVersionFormat::wfivSimpleString << QByteArray("1.7.3")
+                                      << true;
+    QTest::newRow("compared as build numbers") << "1.7.03" << TWfiVersionFormat::wfivBuildNumber
+                                               << QByteArray("1.7.3") << false;
+}
+
+void TestUpdateWizard::newerIsTheReadersVerdict()
+{
+    QFETCH(QString, current);
+    QFETCH(TWfiVersionFormat, format);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, offered);
+    m_info->setCurrentVersion(current);
+    m_info->setVersionFormat(format);
+    m_server->page("/Corvale/Corvale.htm", VersionPage({{"version", version}}));
+    const std::unique_ptr<TfrmUpdate> wizard = openWizard();
+    const TfrmUpdate::Controls &c = wizard->controls();
+    QCOMPARE(c.btnRetrieveUpdate->isVisible(), offered);
+    QCOMPARE(c.lblUpdateStatus->text(), offered ? "Update Information" : "No Updated Version Available");
+}
+
 void TestUpdateWizard::unreachablePage()
 {
     m_server->status("/Corvale/Corvale.htm", 404, "Not Found");
@@ -178,9 +214,17 @@ void TestUpdateWizard::unreachablePage()
     QVERIFY(!c.btnRetrieveUpdate->isVisible());
     QVERIFY(wizard->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
-    // The message boxes gave the activation back without a second check.
-    QTest::qWait(50);
+
+    // Closed message boxes give the activation back: no second check. Had
+    // the activation scheduled one, it would run before the marker that is
+    // queued behind it.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(wizard.get(), &activate);
+    bool marker = false;
+    QTimer::singleShot(0, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
     QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(m_dialogs->messages.size(), 2);
 }
 
 void TestUpdateWizard::failureOfOursIsNamedOnce()

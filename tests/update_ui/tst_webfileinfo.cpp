@@ -1,6 +1,6 @@
 #include "RecordingDialogs.h"
 #include "UpdateFixture.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 #include "update/HttpClient.h"
 #include "update/UpdateWindows.h"
 #include "update/WebFileInfo.h"
@@ -75,6 +75,8 @@ private slots:
     void fontFollowsTheOwnerUntilSet();
     void failedReads_data();
     void failedReads();
+    void timeoutsEndARead_data();
+    void timeoutsEndARead();
     void refusedConnectionIsNamedOnce();
     void pageRedirectIsFollowed();
     void httpsIsNeverLeft_data();
@@ -137,7 +139,6 @@ void TestWebFileInfo::init()
     m_info->setCurrentVersion(QStringLiteral("1.7.03"));
     m_info->setHomeURL(m_server->url("/Corvale/Corvale.htm"));
     m_info->setPublicKey(m_key.publicLine());
-    m_info->setTimeout(300);
     m_private = std::make_unique<QTemporaryDir>();
     m_info->setReleaseParent(m_private->path());
     m_terminations = 0;
@@ -283,9 +284,7 @@ void TestWebFileInfo::failedReads_data()
     QTest::newRow("404") << Route{404, "Not Found", "<html/>", {}} << QStringList{"404"} << "Not Found";
     QTest::newRow("201 is no page either") << Route{201, "Created", "<html/>", {}} << QStringList{"201"}
                                            << "Created";
-    QTest::newRow("silent server") << Route{200, "OK", {}, {}, Route::Mode::Silent} << QStringList{}
-                                   << "No answer from 127.0.0.1 for 0.3 seconds";
-    QTest::newRow("page over 1 MB") << Route{200, "OK", QByteArray(1024 * 1024 + 1, ' '), {}, Route::Mode::Answer, -2}
+    QTest::newRow("page over 1 MB") << Route{200, "OK", QByteArray(TWebFileInfo::MaxPageSize + 1, ' '), {}, Route::Mode::Answer, -2}
                                     << QStringList{} << "The version page is longer than 1 MB";
     QTest::newRow("date that is no date") << Route{200, "OK", VersionPage({{"version", "1.8"}, {"date", "Smarch 1, 2000"}}), {}}
                                           << QStringList{}
@@ -302,9 +301,6 @@ void TestWebFileInfo::failedReads_data()
     QTest::newRow("hostile: body short of its Content-Length")
         << Route{200, "OK", page, {}, Route::Mode::BreakOff, page.size() + 10} << QStringList{}
         << "Connection closed";
-    QTest::newRow("hostile: one byte at a time past the deadline")
-        << Route{200, "OK", page, {}, Route::Mode::Trickle, -1, 1, 50} << QStringList{}
-        << "No complete answer from 127.0.0.1 within 0.6 seconds";
     QTest::newRow("hostile: corrupt gzip page")
         << Route{200, "OK", "\x1f\x8b\x08\x00garbage", {{"Content-Encoding", "gzip"}}} << QStringList{}
         << "The server sent its answer compressed (gzip) though it was asked not to";
@@ -318,9 +314,6 @@ void TestWebFileInfo::failedReads()
     QFETCH(Route, route);
     route.body.replace("SELF", m_server->url("/Corvale/Corvale.htm").toLatin1());
     m_server->serve("/Corvale/Corvale.htm", route);
-    // Stalls of 0.3 s end the other rows; the deadline ends the trickle
-    // although each byte comes well within them.
-    m_info->setPageDeadline(600);
     QVERIFY(!m_info->GetInfo());
     QVERIFY(!m_info->Active());
     QTEST(m_dialogs->plains, "boxes");
@@ -333,6 +326,35 @@ void TestWebFileInfo::failedReads()
         QVERIFY(m_info->ProductVersion().isEmpty());
     // We ask for the body as it is.
     QVERIFY(m_server->heads.constFirst().contains("\r\nAccept-Encoding: identity"));
+}
+
+void TestWebFileInfo::timeoutsEndARead_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<int>("stallMs");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<QString>("lastError");
+
+    QTest::newRow("silent server") << Route{200, "OK", {}, {}, Route::Mode::Silent} << 300
+                                   << TWebFileInfo::PageDeadlineMs << "No answer from 127.0.0.1 for 0.3 seconds";
+    // Each byte comes well within the stall time, the whole never does.
+    QTest::newRow("hostile: one byte at a time past the deadline")
+        << Route{200, "OK", VersionPage({{"version", "1.7.04"}}), {}, Route::Mode::Trickle, -1, 1, 50}
+        << HttpClient::DefaultTimeoutMs << 600 << "No complete answer from 127.0.0.1 within 0.6 seconds";
+}
+
+void TestWebFileInfo::timeoutsEndARead()
+{
+    QFETCH(Route, route);
+    QFETCH(int, stallMs);
+    QFETCH(int, deadlineMs);
+    m_server->serve("/Corvale/Corvale.htm", route);
+    m_info->setTimeout(stallMs);
+    m_info->setPageDeadline(deadlineMs);
+    QVERIFY(!m_info->GetInfo());
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QTEST(m_info->LastError(), "lastError");
+    QCOMPARE(m_outerFailures, QStringList());
 }
 
 void TestWebFileInfo::refusedConnectionIsNamedOnce()
@@ -434,10 +456,14 @@ void TestWebFileInfo::waitWindowCancels()
 {
     QFETCH(QString, how);
     m_server->serve("/Corvale/Corvale.htm", Route{200, "OK", {}, {}, Route::Mode::Silent});
-    m_info->setTimeout(30000);
-    QTimer::singleShot(100, this, [this, how] {
+    // Acts as soon as the wait window is up; the silent server holds it there.
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [this, how, &poll] {
         TWaitForm *wait = m_info->waitForm();
-        QVERIFY(wait && wait->isVisible());
+        if (!wait || !wait->isVisible())
+            return;
+        poll.stop();
         QCOMPARE(wait->windowTitle(), "Please Wait");
         QVERIFY(wait->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         if (how == "button")
@@ -447,10 +473,9 @@ void TestWebFileInfo::waitWindowCancels()
         else
             wait->close();
     });
-    QElapsedTimer clock;
-    clock.start();
+    poll.start();
+    // Had the cancel not ended it, the stall timeout would name another reason.
     QVERIFY(!m_info->GetUpdate());
-    QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(m_dialogs->warnings,
              QStringList{"Could not retrieve version information from the Internet.\rError: \"The transfer was cancelled.\""});
     QVERIFY(m_dialogs->plains.isEmpty());
@@ -855,18 +880,21 @@ void TestWebFileInfo::slowDownloadKeepsGoing()
 {
     // Every piece comes well within the stall time; the whole takes many
     // times as long and still arrives.
+    constexpr int StallMs = 600;
     Release release;
     release.data = UpdateFile(800);
     ServeRelease(*m_server, m_key, release);
-    m_server->serve(release.path(), Route{200, "OK", release.data, {}, Route::Mode::Trickle, -1, 40, 40});
+    m_server->serve(release.path(), Route{200, "OK", release.data, {}, Route::Mode::Trickle, -1, 20, 40});
     m_info->setOptions({});
-    m_info->setPageDeadline(300);
+    m_info->setTimeout(StallMs);
+    m_info->setPageDeadline(StallMs);
     m_dialogs->answers = {true};
     m_dialogs->fileNames = {m_dir->filePath(DebName)};
     QElapsedTimer clock;
     clock.start();
     QVERIFY2(m_info->GetUpdate(), qPrintable(m_dialogs->warnings.join(u'/')));
-    QVERIFY(clock.elapsed() > 600);
+    // Not a measurement: the pieces' pace makes the whole this long at least.
+    QVERIFY(clock.elapsed() > 2 * StallMs);
     QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
 }
 
@@ -977,7 +1005,6 @@ void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
     const QString target = m_dir->filePath("Corvale.deb");
     write(target, "the old version");
     m_info->setOptions(TWebFileInfo::wfioRunUpdate);
-    m_info->setTimeout(10000);
     m_dialogs->answers = {true};
     m_dialogs->fileNames = {target};
     QString text;
@@ -1134,7 +1161,6 @@ void TestWebFileInfo::readerStandsInFrontOfTheApplicationHandler()
     serveUpdate();
     const QByteArray path = "/dl/" + DebName.toLatin1();
     m_server->serve(path, Route{200, "OK", QByteArray(100, 'n'), {}, Route::Mode::Stall, 200});
-    m_info->setTimeout(10000);
     const QString target = m_dir->filePath("Corvale.deb");
     const auto download = [this, &target] {
         m_dialogs->answers = {true};

@@ -1,4 +1,4 @@
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 
 #include "config/BuildSettings.h"
 
