@@ -598,7 +598,7 @@ void TfrmMain::rgCalculateClick()
     c.lblLeft->setText(IncrementCaption(increments.left));
     c.lblRight->setText(IncrementCaption(increments.right));
 
-    moveFocusTo(editOf(m_panel.firstInputField(mode)));
+    moveFocusTo(editOf(m_panel.fieldAfterModeSwitch(mode)));
     m_panel.switchMode(mode);
 }
 

@@ -68,6 +68,11 @@ NumberField &PanelModel::firstInputField(CalculationMode mode)
     return mode == CalculationMode::Loan ? static_cast<NumberField &>(m_payment) : m_loan;
 }
 
+NumberField &PanelModel::fieldAfterModeSwitch(CalculationMode mode)
+{
+    return mode == CalculationMode::Loan ? static_cast<NumberField &>(m_term) : m_loan;
+}
+
 LoanInputs PanelModel::shownInputs() const
 {
     LoanInputs shown = m_inputs;

@@ -44,9 +44,14 @@ public:
     const NumericField &rate() const { return m_rate; }
     // The field a mode calculates.
     NumberField &calculatedField(CalculationMode mode);
-    // Where the user starts typing in a mode: the first money field the mode
-    // does not calculate, the loan, or the payment when the loan is calculated.
+    // Where the user starts typing in a mode when the window is activated or
+    // its inputs are restored: the first money field the mode does not
+    // calculate, the loan, or the payment when the loan is calculated.
     NumberField &firstInputField(CalculationMode mode);
+    // Where the focus goes once the user chooses a mode: the loan, or the term
+    // when the loan is calculated, since a new loan is usually sought for
+    // another term.
+    NumberField &fieldAfterModeSwitch(CalculationMode mode);
 
     SpreadGrid &grid() { return m_grid; }
     const SpreadGrid &grid() const { return m_grid; }

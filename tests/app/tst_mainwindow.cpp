@@ -540,7 +540,7 @@ void TestMainWindow::modeSwitch_data()
                               << "rgPayments" << "Increment Loan Amounts By" << "Increment Interest Rates By"
                               << "edtLoan" << " Loan / Rate";
     QTest::newRow("loans") << 1 << "edtLoan" << "Calculated Loan Amount" << "rgPayments" << "rgInterest"
-                           << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By" << "edtPayment"
+                           << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By" << "edtTerm"
                            << " Pmt / Rate";
     QTest::newRow("rates") << 2 << "edtInterest" << "Calculated Interest Rate" << "rgLoan" << "rgPayments"
                            << "rgInterest" << "Increment Loan Amounts By" << "Increment Payments By" << "edtLoan"
@@ -995,8 +995,7 @@ void TestMainWindow::statusBarFollowsTheMouse()
 void TestMainWindow::activationFocus()
 {
     clickItem(c().rgCalculate, 1);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtPayment));
-    c().edtTerm->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c().edtTerm));
 
     // Back from a message box: the focus stays where it was.
     QMessageBox box(QMessageBox::Information, "Information", "text", QMessageBox::Ok, m_window.get());

@@ -476,23 +476,29 @@ void TestBuilders::firstInputField_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("field");
-    QTest::newRow("payments") << 0 << "loan";
-    QTest::newRow("loans") << 1 << "payment";
-    QTest::newRow("rates") << 2 << "loan";
-    QTest::newRow("terms") << 3 << "loan";
+    QTest::addColumn<QString>("afterSwitch");
+    QTest::newRow("payments") << 0 << "loan" << "loan";
+    QTest::newRow("loans") << 1 << "payment" << "term";
+    QTest::newRow("rates") << 2 << "loan" << "loan";
+    QTest::newRow("terms") << 3 << "loan" << "loan";
 }
 
-// The mode switch, the recovery and the window's activation all start the
-// user in this field.
+// The recovery and the window's activation start the user in the first
+// field; choosing a mode may start elsewhere. Neither is ever calculated.
 void TestBuilders::firstInputField()
 {
     QFETCH(int, mode);
     QFETCH(QString, field);
+    QFETCH(QString, afterSwitch);
     PanelModel panel(RegionalSettings::englishUnitedStates());
-    const std::map<QString, NumberField *> fields{{"loan", &panel.loan()}, {"payment", &panel.payment()}};
+    const std::map<QString, NumberField *> fields{
+        {"loan", &panel.loan()}, {"payment", &panel.payment()}, {"term", &panel.term()}};
     NumberField &first = panel.firstInputField(modeOf(mode));
     QCOMPARE(&first, fields.at(field));
     QVERIFY(&first != &panel.calculatedField(modeOf(mode)));
+    NumberField &switched = panel.fieldAfterModeSwitch(modeOf(mode));
+    QCOMPARE(&switched, fields.at(afterSwitch));
+    QVERIFY(&switched != &panel.calculatedField(modeOf(mode)));
 }
 
 void TestBuilders::unreadableFieldHoldsUntilAChange_data()
