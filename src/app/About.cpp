@@ -1,10 +1,10 @@
 #include "app/About.h"
 
-#include "ui/Look.h"
 #include "app/Links.h"
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
+#include "ui/Look.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

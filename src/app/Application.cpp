@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 
 #include <QFont>
 

@@ -1,8 +1,8 @@
 #include "app/EntryWidgets.h"
 
+#include "failures/FailureRoute.h"
 #include "spread/EntryFields.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

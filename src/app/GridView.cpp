@@ -1,8 +1,8 @@
 #include "app/GridView.h"
 
 #include "app/Hints.h"
+#include "failures/FailureRoute.h"
 #include "spread/SpreadGrid.h"
-#include "ui/Failures.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

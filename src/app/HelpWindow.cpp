@@ -2,8 +2,8 @@
 
 #include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
+#include "failures/FailureRoute.h"
 #include "help/HelpIndex.h"
-#include "ui/Failures.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -11,10 +11,10 @@
 // button and its side of the tool bar): one QAction each, shared by the tool
 // button and the menus, and the only holder of the command's enabled state.
 
+#include "failures/FailureRoute.h"
 #include "spread/PanelModel.h"
 #include "spread/RegionalSettings.h"
 #include "spread/ScheduleExtras.h"
-#include "ui/Failures.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -10,11 +10,11 @@
 #include "app/Main.h"
 #include "app/ScheduleWindow.h"
 #include "config/BuildSettings.h"
+#include "failures/FailureRoute.h"
 #include "print/ProgressWindow.h"
 #include "print/ReportPrinter.h"
 #include "report/Qrchart.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "app/PanelControls.h"
 
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>

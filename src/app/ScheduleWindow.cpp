@@ -1,6 +1,7 @@
 #include "app/ScheduleWindow.h"
 
 #include "app/ScheduleChartView.h"
+#include "failures/FailureRoute.h"
 #include "files/SafeFile.h"
 #include "spread/NumberText.h"
 #include "spread/PanelModel.h"
@@ -8,7 +9,6 @@
 #include "spread/ScheduleCsv.h"
 #include "spread/ScheduleTableModel.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 
 #include <QDate>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "app/SingleInstance.h"
 
 #include "app/TerminationSignals.h"
+#include "failures/FailureRoute.h"
 #include "files/SafeFile.h"
-#include "ui/Failures.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "app/SplashScreen.h"
 
 #include "config/BuildSettings.h"
-#include "ui/Failures.h"
+#include "failures/FailureRoute.h"
 #include "ui/Pictures.h"
 
 #include <QGuiApplication>

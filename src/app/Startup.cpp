@@ -2,18 +2,18 @@
 
 #include "app/Application.h"
 #include "app/HelpWindow.h"
-#include "app/ToolIcons.h"
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
 #include "app/TerminationSignals.h"
+#include "app/ToolIcons.h"
 #include "config/BuildSettings.h"
+#include "failures/FailureRoute.h"
 #include "print/Preview.h"
 #include "print/ReportPrinter.h"
 #include "report/Qrchart.h"
 #include "spread/SavedInputs.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include "failures/FailureRoute.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "print/Preview.h"
 
 #include "config/BuildSettings.h"
+#include "failures/FailureRoute.h"
 #include "failures/FailureTypes.h"
 #include "print/PageView.h"
 #include "print/PictureButton.h"
 #include "print/ProgressWindow.h"
 #include "print/ReportPrinter.h"
 #include "ui/Dialogs.h"
-#include "ui/Failures.h"
 #include "ui/Look.h"
 
 #include <QAction>

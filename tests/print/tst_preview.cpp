@@ -2,12 +2,12 @@
 // from the engine: showing, paging and its keys, the zoom buttons, the reset
 // on close, printing (and a print that fails), saving as PDF, sizing.
 
+#include "failures/FailureRoute.h"
 #include "print/PageView.h"
 #include "print/PictureButton.h"
 #include "print/Preview.h"
-#include "report/ReportEngine.h"
 #include "print/ReportPrinter.h"
-#include "ui/Failures.h"
+#include "report/ReportEngine.h"
 
 #include "RecordingDialogs.h"
 #include "TestFiles.h"

@@ -1,5 +1,5 @@
-#include "ui/Dialogs.h"
 #include "failures/FailureRoute.h"
+#include "ui/Dialogs.h"
 
 #include <QObject>
 #include <QTest>
