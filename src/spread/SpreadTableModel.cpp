@@ -51,7 +51,7 @@ int SpreadTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant SpreadTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const int column = index.column();
     const int row = index.row();
@@ -89,7 +89,7 @@ QVariant SpreadTableModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags SpreadTableModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return Qt::NoItemFlags;
     // Only a body cell can be the highlighted one; nothing is edited here.
     if (index.row() == 0 || index.column() == 0)
