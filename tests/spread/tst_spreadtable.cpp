@@ -17,6 +17,7 @@ private slots:
     void texts();
     void colours_data();
     void colours();
+    void centreBeforeTheCross();
     void alignmentAndFlags();
     void toolTip();
     void followsTheGrid();
@@ -90,6 +91,16 @@ void TestSpreadTable::colours()
     QCOMPARE(index.data(Qt::ForegroundRole).toString(), foreground);
     QCOMPARE(index.data(Qt::ForegroundRole).isValid(), !foreground.isEmpty());
     QCOMPARE(index.data(SpreadTableModel::FixedRole).toBool(), fixed);
+}
+
+void TestSpreadTable::centreBeforeTheCross()
+{
+    // A grid never cleaned has no cross yet; its highlighted centre still shows.
+    const SpreadGrid fresh;
+    const SpreadTableModel table(fresh);
+    QCOMPARE(table.index(6, 4).data(Qt::BackgroundRole).toString(), QStringLiteral("yellow"));
+    QCOMPARE(table.index(6, 4).data(Qt::ForegroundRole).toString(), QStringLiteral("red"));
+    QVERIFY(!table.index(6, 3).data(Qt::BackgroundRole).isValid());
 }
 
 void TestSpreadTable::alignmentAndFlags()
