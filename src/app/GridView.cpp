@@ -4,11 +4,13 @@
 #include "spread/SpreadTableModel.h"
 #include "ui/Failures.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -101,6 +103,18 @@ public:
     }
 };
 
+// One for every grid, living as long as the application: a widget still
+// reads its style while it is destroyed, after its children are gone.
+QStyle *pausingStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GridStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 GridView::GridView(const SpreadGrid &grid, QWidget *parent)
@@ -134,10 +148,8 @@ GridView::GridView(const SpreadGrid &grid, QWidget *parent)
     applyColumnWidths();
     showHighlight();
 
-    auto *style = new GridStyle;
-    style->setParent(this);
-    setStyle(style);
-    viewport()->setStyle(style);
+    setStyle(pausingStyle());
+    viewport()->setStyle(pausingStyle());
 
     connect(&m_grid, &SpreadGrid::gridReset, this, guard([this] { applyColumnWidths(); }));
     connect(m_table, &QAbstractItemModel::dataChanged, this, guard([this] { showHighlight(); }));
