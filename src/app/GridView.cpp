@@ -214,7 +214,8 @@ void GridView::keyPressEvent(QKeyEvent *event)
         case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            emit cellClicked(m_grid.selectedColumn(), m_grid.selectedRow());
+            if (const QModelIndex highlighted = m_table->selectedIndex(); highlighted.isValid())
+                emit cellClicked(highlighted.column(), highlighted.row());
             break;
         default:
             break;

@@ -22,7 +22,6 @@ public:
 
     explicit SpreadTableModel(const SpreadGrid &grid, QObject *parent = nullptr);
 
-    const SpreadGrid &grid() const { return m_grid; }
     // The grid's highlighted cell.
     QModelIndex selectedIndex() const;
     // The grid's hint, every cell's tool tip; empty for none.
@@ -41,7 +40,7 @@ private:
     void gridReset();
     void allCellsChanged(const QList<int> &roles = {});
 
-    const SpreadGrid &m_grid;
+    const SpreadGrid *m_grid; // none once the grid is gone: no rows
     QString m_toolTip;
 };
 

@@ -22,6 +22,7 @@ private slots:
     void toolTip();
     void followsTheGrid();
     void modelTester();
+    void outlivesTheGrid();
 
 private:
     QModelIndex at(int column, int row) const { return m_table->index(row, column); }
@@ -178,6 +179,18 @@ void TestSpreadTable::modelTester()
     m_grid->setCell(4, 0, QStringLiteral("8.75%"));
     m_grid->CleanGrid(2);
     m_grid->RestoreHighlight();
+    m_table->setToolTip(QStringLiteral("hint"));
+}
+
+void TestSpreadTable::outlivesTheGrid()
+{
+    QAbstractItemModelTester tester(m_table.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy reset(m_table.get(), &QAbstractItemModel::modelReset);
+    m_grid.reset();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(m_table->rowCount(), 0);
+    QVERIFY(!m_table->selectedIndex().isValid());
+    QVERIFY(!m_table->headerData(1, Qt::Vertical).isValid());
     m_table->setToolTip(QStringLiteral("hint"));
 }
 
