@@ -38,6 +38,16 @@ const QString ArithmeticMessage = QStringLiteral(
     "Please try again with reasonable values.");
 const QString UnidentifiedMessage = QStringLiteral("An unidentified error has occurred.");
 
+// Qt's tool tip window, while there is one.
+const QWidget *toolTipLabel()
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
 // Counts the tool tip events Qt sends a widget when the mouse rests on it.
 class ToolTipEvents final : public QObject {
 public:
@@ -953,6 +963,13 @@ void TestMainWindow::gridColours()
     QCOMPARE(cellRect(1, 1).size(), QSize(75, 18));
     QCOMPARE(cellRect(7, 11).right() + 1 + GridView::LineWidth, cells->width());
     QVERIFY(cellRect(0, 11).bottom() < cells->height());
+    GridView wide(m_window->panel().grid(), nullptr);
+    wide.resize(grid->width() + 40, grid->height());
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    const QRect last = wide.cellRect(wide.model()->index(11, 7));
+    QCOMPARE(last.right() + 1 + GridView::LineWidth, wide.viewport()->width());
+    QCOMPARE(last.width(), 75 + 40);
 }
 
 void TestMainWindow::gridClickKeepsTheHighlight_data()
@@ -1022,10 +1039,17 @@ void TestMainWindow::gridToolTipPause()
     QVERIFY(!QToolTip::isVisible());
     QTRY_VERIFY(QToolTip::isVisible());
     const QString hint = QToolTip::text();
-    // It stays while the mouse moves on within the grid.
-    moveMouseTo(cells, cellRect(3, 3).center());
+    const QWidget *tip = toolTipLabel();
+    QVERIFY(tip);
+    const QPoint shownAt = tip->pos();
+    // It stays where it is while the mouse moves on within the grid, also
+    // once Qt has asked the grid again.
+    ToolTipEvents asked(cells);
+    moveMouseTo(cells, cellRect(3, 4).center());
+    QTRY_VERIFY(asked.count > 0);
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), hint);
+    QCOMPARE(tip->pos(), shownAt);
     // Leaving hides it, and the next pause ends over a field without a tip.
     ToolTipEvents field(c().edtLoan);
     moveMouseTo(c().edtLoan);
