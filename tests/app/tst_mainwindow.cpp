@@ -266,6 +266,15 @@ void TestMainWindow::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+    // The grid takes the focus by a click only, and Tab leaves it.
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != c().grdLS);
+    }
+    QTest::mouseClick(c().grdLS->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), c().grdLS);
+    QTest::keyClick(c().grdLS, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != c().grdLS);
 }
 
 void TestMainWindow::commandsShareTheirAction()
