@@ -128,21 +128,15 @@ GridView::GridView(const SpreadGrid &grid, QWidget *parent)
     setShowGrid(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
-    setAutoScroll(false);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
 
     QHeaderView *rows = verticalHeader();
-    rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(RowHeight + LineWidth);
     QHeaderView *columns = horizontalHeader();
-    columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setStretchLastSection(true);
     applyColumnWidths();
