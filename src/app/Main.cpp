@@ -344,6 +344,9 @@ void TfrmMain::createGrid(QWidget *client)
     m_controls.grdLS = placed(new GridView(m_panel.grid(), client), "grdLS",
                               QRect(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight), GridHints.at(0));
     m_controls.grdLS->setAccessibleName(QStringLiteral("Spread table"));
+    // Qt shows tool tips in the active window only; the grid's hint shows
+    // whichever window is active. No other control has a tool tip.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void TfrmMain::createActions()

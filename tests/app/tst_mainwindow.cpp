@@ -123,6 +123,7 @@ private slots:
     void gridHint_data();
     void gridHint();
     void gridToolTipPause();
+    void gridHintInAnInactiveWindow();
     void statusBarFollowsTheMouse();
     void activationFocus();
 
@@ -1065,6 +1066,16 @@ void TestMainWindow::gridToolTipPause()
     QTRY_VERIFY(!QToolTip::isVisible());
     QTRY_VERIFY(field.count > 0);
     QVERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::gridHintInAnInactiveWindow()
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    moveMouseTo(c().grdLS->viewport(), cellRect(2, 3).center());
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral(" Grid is displaying Payment Amounts"));
 }
 
 void TestMainWindow::statusBarFollowsTheMouse()
