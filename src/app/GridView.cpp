@@ -175,6 +175,38 @@ void GridView::showHighlight()
         selectionModel()->select(highlighted, QItemSelectionModel::ClearAndSelect);
 }
 
+void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    viewport()->update();
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    viewport()->update();
+}
+
+void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    viewport()->update();
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    bool handled = false;
+    Guarded([&] {
+        handled = QTableView::viewportEvent(event);
+        // The view repaints the cell the mouse has left.
+        if (event->type() == QEvent::Leave) {
+            m_underMouse = QPersistentModelIndex();
+            viewport()->update();
+        }
+    });
+    return handled;
+}
+
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     Guarded([&] {
@@ -189,6 +221,11 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
 {
     Guarded([&] {
         QTableView::mouseMoveEvent(event);
+        // The view repaints the cell the mouse leaves and the one it enters.
+        if (const QModelIndex under = indexAt(event->position().toPoint()); under != m_underMouse) {
+            m_underMouse = under;
+            viewport()->update();
+        }
         emit mouseMoved();
     });
 }

@@ -42,6 +42,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A cell repainted alone would, where a scale factor splits pixels, wipe
+    // half of its neighbours' grid lines: the grid repaints whole.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applyColumnWidths();
@@ -49,6 +56,7 @@ private:
 
     const SpreadGrid &m_grid;
     SpreadTableModel *m_table;
+    QPersistentModelIndex m_underMouse;
 };
 
 } // namespace corvale

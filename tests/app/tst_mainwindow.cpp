@@ -48,6 +48,21 @@ const QWidget *toolTipLabel()
     return nullptr;
 }
 
+// The regions Qt asks a widget to paint.
+class PaintedRegions final : public QObject {
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
 // Counts the tool tip events Qt sends a widget when the mouse rests on it.
 class ToolTipEvents final : public QObject {
 public:
@@ -120,6 +135,7 @@ private slots:
     void gridColours();
     void gridClickKeepsTheHighlight_data();
     void gridClickKeepsTheHighlight();
+    void gridRepaintsWhole();
     void gridHint_data();
     void gridHint();
     void gridToolTipPause();
@@ -1011,6 +1027,25 @@ void TestMainWindow::gridClickKeepsTheHighlight()
     QCOMPARE(model.selectedColumn(), 4);
     QCOMPARE(model.selectedRow(), 6);
     QCOMPARE(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->model()->index(6, 4)});
+}
+
+void TestMainWindow::gridRepaintsWhole()
+{
+    QWidget *cells = c().grdLS->viewport();
+    PaintedRegions painted(cells);
+    m_window->panel().grid().setCell(3, 5, QStringLiteral("$1.00"));
+    QTRY_VERIFY(!painted.regions.isEmpty());
+    moveMouseTo(cells, cellRect(2, 3).center());
+    moveMouseTo(cells, cellRect(3, 4).center());
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellRect(1, 1).center());
+    const qsizetype before = painted.regions.size();
+    QTest::keyClick(c().grdLS, Qt::Key_Right);
+    QTRY_VERIFY(painted.regions.size() > before);
+    const qsizetype beforeLeaving = painted.regions.size();
+    moveMouseTo(c().edtLoan);
+    QTRY_VERIFY(painted.regions.size() > beforeLeaving);
+    for (const QRegion &region : std::as_const(painted.regions))
+        QCOMPARE(region, QRegion(cells->rect()));
 }
 
 void TestMainWindow::gridHint_data()
