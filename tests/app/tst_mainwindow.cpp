@@ -1041,6 +1041,10 @@ void TestMainWindow::gridRepaintsWhole()
     const qsizetype before = painted.regions.size();
     QTest::keyClick(c().grdLS, Qt::Key_Right);
     QTRY_VERIFY(painted.regions.size() > before);
+    // A right click only makes a cell the current one.
+    const qsizetype beforeRightClick = painted.regions.size();
+    QTest::mouseClick(cells, Qt::RightButton, {}, cellRect(5, 5).center());
+    QTRY_VERIFY(painted.regions.size() > beforeRightClick);
     const qsizetype beforeLeaving = painted.regions.size();
     moveMouseTo(c().edtLoan);
     QTRY_VERIFY(painted.regions.size() > beforeLeaving);
