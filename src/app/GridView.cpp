@@ -187,12 +187,6 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     viewport()->update();
 }
 
-void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
-{
-    QTableView::selectionChanged(selected, deselected);
-    viewport()->update();
-}
-
 bool GridView::viewportEvent(QEvent *event)
 {
     bool handled = false;

@@ -43,11 +43,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A cell repainted alone would, where a scale factor splits pixels, wipe
-    // half of its neighbours' grid lines: the grid repaints whole.
+    // half of its neighbours' grid lines: the grid repaints whole. (The
+    // highlight moves only with the grid's texts, which repaint it all.)
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
