@@ -130,6 +130,9 @@ GridView::GridView(const SpreadGrid &grid, QWidget *parent)
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::NoSelection);
     setTabKeyNavigation(false);
+    // The grid fits its view: nothing to scroll to, and a click would repaint
+    // its cell alone half a second later.
+    setAutoScroll(false);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
 
@@ -192,10 +195,19 @@ bool GridView::viewportEvent(QEvent *event)
     bool handled = false;
     Guarded([&] {
         handled = QTableView::viewportEvent(event);
-        // The view repaints the cell the mouse has left.
-        if (event->type() == QEvent::Leave) {
+        switch (event->type()) {
+        case QEvent::Polish:
+            // The style asks for hover events, on which the view repaints
+            // single cells; mouse moves tell the same.
+            viewport()->setAttribute(Qt::WA_Hover, false);
+            break;
+        case QEvent::Leave:
+            // The view repaints the cell the mouse has left.
             m_underMouse = QPersistentModelIndex();
             viewport()->update();
+            break;
+        default:
+            break;
         }
     });
     return handled;
