@@ -195,19 +195,10 @@ bool GridView::viewportEvent(QEvent *event)
     bool handled = false;
     Guarded([&] {
         handled = QTableView::viewportEvent(event);
-        switch (event->type()) {
-        case QEvent::Polish:
-            // The style asks for hover events, on which the view repaints
-            // single cells; mouse moves tell the same.
-            viewport()->setAttribute(Qt::WA_Hover, false);
-            break;
-        case QEvent::Leave:
-            // The view repaints the cell the mouse has left.
+        // The view repaints the cell the mouse has left.
+        if (event->type() == QEvent::Leave) {
             m_underMouse = QPersistentModelIndex();
             viewport()->update();
-            break;
-        default:
-            break;
         }
     });
     return handled;

@@ -1032,9 +1032,6 @@ void TestMainWindow::gridClickKeepsTheHighlight()
 void TestMainWindow::gridRepaintsWhole()
 {
     QWidget *cells = c().grdLS->viewport();
-    // Hover events, which repaint single cells, come at their own times on a
-    // real screen; the grid asks for none.
-    QVERIFY(!cells->testAttribute(Qt::WA_Hover));
     PaintedRegions painted(cells);
     m_window->panel().grid().setCell(3, 5, QStringLiteral("$1.00"));
     QTRY_VERIFY(!painted.regions.isEmpty());
