@@ -1,6 +1,6 @@
 #pragma once
 // The application object. Window entry points stop their own failures
-// (ui/Failures.h); notify() is the last net for anything that still leaves an
+// (failures/FailureRoute.h); notify() is the last net for anything that still leaves an
 // event handler and hands it to the installed failure handler, normally the
 // main window's AppOnException.
 

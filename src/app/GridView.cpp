@@ -1,181 +1,238 @@
 #include "app/GridView.h"
 
-#include "app/Hints.h"
 #include "failures/FailureRoute.h"
 #include "spread/SpreadGrid.h"
+#include "spread/SpreadTableModel.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
-
-#include <algorithm>
 
 namespace corvale {
 
-GridView::GridView(const SpreadGrid &grid, QWidget *parent)
-    : QFrame(parent)
-    , m_grid(grid)
+namespace {
+
+// A cell's face: its section of the view without the grid lines right of
+// and below it.
+QRect faceOf(const QRect &section)
 {
+    return section.adjusted(0, 0, -GridView::LineWidth, -GridView::LineWidth);
+}
+
+FittedText fitInto(const QString &text, const QFont &font, const QRect &section)
+{
+    return FitText(text, font, faceOf(section).width() - 2 * GridView::TextMargin);
+}
+
+// The cells as the grid always looked: a flat face in the model's colour (a
+// button face for the header row and column), the figure fitted, and no
+// focus frame or selection colour of the view's own.
+class GridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QRect face = faceOf(cell.rect);
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        QColor faceColour = cell.palette.color(QPalette::Base);
+        if (background.isValid())
+            faceColour = background.value<QColor>();
+        else if (index.data(SpreadTableModel::FixedRole).toBool())
+            faceColour = cell.palette.color(QPalette::Button);
+        painter->fillRect(face, faceColour);
+        painter->setPen(cell.palette.color(QPalette::Mid));
+        painter->drawLine(face.right() + 1, face.top(), face.right() + 1, face.bottom() + 1);
+        painter->drawLine(face.left(), face.bottom() + 1, face.right() + 1, face.bottom() + 1);
+        const FittedText fitted = fitInto(cell.text, cell.font, cell.rect);
+        painter->setFont(fitted.font);
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : cell.palette.color(QPalette::Text));
+        painter->drawText(face, static_cast<int>(cell.displayAlignment), fitted.text);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QString tip = index.data(Qt::ToolTipRole).toString();
+        if (fitInto(index.data().toString(), option.font, option.rect).elided) {
+            const QString full = index.data(Qt::AccessibleTextRole).toString();
+            tip = tip.isEmpty() ? full : full + u'\n' + tip;
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return false;
+        }
+        // No cell rectangle: the tip stays while the mouse moves on within
+        // the grid, and changes only where its text does.
+        QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    }
+};
+
+// Qt times every tool tip; the grid's pause is the program's own. The
+// delegate paints a whole cell: the view's row panel, which shows the
+// selection, stays undrawn.
+class GridStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_PanelItemViewRow)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return GridView::ToolTipDelayMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for every grid, living as long as the application: a widget still
+// reads its style while it is destroyed, after its children are gone.
+QStyle *pausingStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GridStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+GridView::GridView(const SpreadGrid &grid, QWidget *parent)
+    : QTableView(parent)
+    , m_grid(grid)
+    , m_table(new SpreadTableModel(grid, this))
+{
+    setModel(m_table);
+    setItemDelegate(new GridDelegate(this));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setShowGrid(false);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setTabKeyNavigation(false);
+    // The grid fits its view: nothing to scroll to, and a click would repaint
+    // its cell alone half a second later.
+    setAutoScroll(false);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
-    setAutoFillBackground(false);
-    m_toolTipTimer.setSingleShot(true);
-    m_toolTipTimer.setInterval(ToolTipDelayMs);
-    connect(&m_toolTipTimer, &QTimer::timeout, this, guard([this] { showToolTip(); }));
-    connect(&m_grid, &SpreadGrid::cellChanged, this,
-            guard([this](int column, int row) { update(cellRect(column, row)); }));
-    connect(&m_grid, &SpreadGrid::gridReset, this, guard([this] { update(); }));
+
+    QHeaderView *rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(RowHeight + LineWidth);
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setStretchLastSection(true);
+    applyColumnWidths();
+    showHighlight();
+
+    setStyle(pausingStyle());
+    viewport()->setStyle(pausingStyle());
+
+    connect(&m_grid, &SpreadGrid::gridReset, this, guard([this] { applyColumnWidths(); }));
+    connect(m_table, &QAbstractItemModel::dataChanged, this, guard([this] { showHighlight(); }));
 }
 
-int GridView::shownColumnWidth(int column) const
+QRect GridView::cellRect(const QModelIndex &index) const
 {
-    const int last = SpreadGrid::ColumnCount - 1;
-    if (column != last)
-        return m_grid.columnWidth(column);
-    int used = 0;
-    for (int c = 0; c < last; ++c)
-        used += m_grid.columnWidth(c) + LineWidth;
-    return std::max(m_grid.columnWidth(last), contentsRect().width() - used - LineWidth);
+    return faceOf(visualRect(index));
 }
 
-QRect GridView::cellRect(int column, int row) const
+FittedText GridView::fittedText(const QModelIndex &index) const
 {
-    const QRect client = contentsRect();
-    int x = client.left();
-    for (int c = 0; c < column; ++c)
-        x += shownColumnWidth(c) + LineWidth;
-    const int y = client.top() + row * (RowHeight + LineWidth);
-    return {x, y, shownColumnWidth(column), RowHeight};
+    return fitInto(index.data().toString(), font(), visualRect(index));
 }
 
-QPoint GridView::cellAt(const QPoint &position) const
+void GridView::applyColumnWidths()
 {
-    for (int row = 0; row < m_grid.rowCount(); ++row) {
-        for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
-            if (cellRect(column, row).adjusted(0, 0, LineWidth, LineWidth).contains(position))
-                return {column, row};
-        }
-    }
-    return {-1, -1};
+    // The last column also widens to fill the view.
+    for (int column = 0; column < SpreadGrid::ColumnCount; ++column)
+        setColumnWidth(column, m_grid.columnWidth(column) + LineWidth);
 }
 
-QColor GridView::cellBackground(int column, int row) const
+void GridView::showHighlight()
 {
-    if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
-        return Qt::yellow;
-    switch (m_grid.background(column, row)) {
-    case SpreadGrid::Background::Fixed:
-        return palette().color(QPalette::Button);
-    case SpreadGrid::Background::Yellow:
-        return Qt::yellow;
-    case SpreadGrid::Background::Default:
-        break;
-    }
-    return palette().color(QPalette::Base);
+    // The view's selection is the grid's highlighted cell, for a screen
+    // reader; it is never drawn as a selection.
+    const QModelIndex highlighted = m_table->selectedIndex();
+    if (selectionModel()->selectedIndexes() != QModelIndexList{highlighted})
+        selectionModel()->select(highlighted, QItemSelectionModel::ClearAndSelect);
 }
 
-QColor GridView::cellTextColour(int column, int row) const
+void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
-        return Qt::red;
-    return palette().color(QPalette::Text);
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    viewport()->update();
 }
 
-bool GridView::event(QEvent *event)
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // Our own timer shows the hint; Qt's tool tip would use its own pause.
-    if (event->type() == QEvent::ToolTip)
-        return true;
+    QTableView::currentChanged(current, previous);
+    viewport()->update();
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
     bool handled = false;
-    Guarded([&] { handled = QFrame::event(event); });
-    return handled;
-}
-
-void GridView::paintEvent(QPaintEvent *event)
-{
-    Guarded([&] { paintCells(event); });
-}
-
-void GridView::paintCells(QPaintEvent *event)
-{
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    const QRect client = contentsRect();
-    painter.setClipRect(client);
-    painter.fillRect(client, palette().color(QPalette::Base));
-    const QColor lineColour = palette().color(QPalette::Mid);
-    for (int row = 0; row < m_grid.rowCount(); ++row) {
-        for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
-            const QRect cell = cellRect(column, row);
-            if (!cell.adjusted(0, 0, LineWidth, LineWidth).intersects(event->rect()))
-                continue;
-            painter.fillRect(cell, cellBackground(column, row));
-            painter.setPen(lineColour);
-            painter.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
-            painter.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
-            painter.setPen(cellTextColour(column, row));
-            const FittedText fitted = fittedText(column, row);
-            painter.setFont(fitted.font);
-            painter.drawText(cell, Qt::AlignCenter, fitted.text);
+    Guarded([&] {
+        handled = QTableView::viewportEvent(event);
+        // The view repaints the cell the mouse has left.
+        if (event->type() == QEvent::Leave) {
+            m_underMouse = QPersistentModelIndex();
+            viewport()->update();
         }
-    }
-}
-
-FittedText GridView::fittedText(int column, int row) const
-{
-    return FitText(m_grid.cell(column, row), font(), cellRect(column, row).width() - 2 * TextMargin);
-}
-
-QString GridView::toolTipAt(const QPoint &position) const
-{
-    const QString hint = shortHint(hintOf(this));
-    const QPoint cell = cellAt(position);
-    if (cell.x() < 0 || !fittedText(cell.x(), cell.y()).elided)
-        return hint;
-    const QString full = m_grid.cell(cell.x(), cell.y()).trimmed();
-    return hint.isEmpty() ? full : full + u'\n' + hint;
+    });
+    return handled;
 }
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     Guarded([&] {
-        QFrame::mousePressEvent(event);
-        const QPoint cell = cellAt(event->position().toPoint());
-        if (event->button() == Qt::LeftButton && cell.x() >= 0)
-            emit clicked(cell.x(), cell.y());
+        QTableView::mousePressEvent(event);
+        const QModelIndex cell = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && cell.isValid())
+            emit cellClicked(cell.column(), cell.row());
     });
 }
 
 void GridView::mouseMoveEvent(QMouseEvent *event)
 {
     Guarded([&] {
-        QFrame::mouseMoveEvent(event);
-        m_lastMouse = event->position().toPoint();
-        emit mouseMoved(m_lastMouse);
-        // The pause runs from entering the grid, not from the last move.
-        if (!QToolTip::isVisible() && !m_toolTipTimer.isActive())
-            m_toolTipTimer.start();
-        else if (QToolTip::isVisible() && QToolTip::text() != toolTipAt(m_lastMouse))
-            showToolTip();
-    });
-}
-
-void GridView::leaveEvent(QEvent *event)
-{
-    Guarded([&] {
-        QFrame::leaveEvent(event);
-        m_toolTipTimer.stop();
-        QToolTip::hideText();
+        QTableView::mouseMoveEvent(event);
+        // The view repaints the cell the mouse leaves and the one it enters.
+        if (const QModelIndex under = indexAt(event->position().toPoint()); under != m_underMouse) {
+            m_underMouse = under;
+            viewport()->update();
+        }
+        emit mouseMoved();
     });
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    // Moving the selection by keyboard counts as a click: it comes straight back.
+    // Moving through the cells by keyboard counts as a click: the highlight
+    // comes straight back. A screen reader follows the current cell.
     Guarded([&] {
+        QTableView::keyPressEvent(event);
         switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -185,20 +242,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
         case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            emit clicked(m_grid.selectedColumn(), m_grid.selectedRow());
-            event->accept();
-            return;
+            if (const QModelIndex highlighted = m_table->selectedIndex(); highlighted.isValid())
+                emit cellClicked(highlighted.column(), highlighted.row());
+            break;
         default:
-            QFrame::keyPressEvent(event);
+            break;
         }
     });
-}
-
-void GridView::showToolTip()
-{
-    const QString tip = toolTipAt(m_lastMouse);
-    if (!tip.isEmpty())
-        QToolTip::showText(mapToGlobal(m_lastMouse), tip, this);
 }
 
 } // namespace corvale

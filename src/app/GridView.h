@@ -1,70 +1,62 @@
 #pragma once
-// grdLS: draws the spread grid model; the user reads it and cannot change it.
-// Clicks and mouse moves are reported to the window, which restores the
-// highlight and sets the hint. The grid's hint is also shown as a tool tip
-// after a short pause. A figure too wide for its cell is drawn smaller, or
-// elided with its full text in the tool tip.
+// grdLS: the spread grid in a table view over its table model; the user reads
+// it and cannot change it. A left click, or a key that would move through the
+// cells, is reported to the window, which restores the highlight; mouse moves
+// are reported so that the window sets the hint, which Qt shows as every
+// cell's tool tip after ToolTipDelayMs. A figure too wide for its cell is
+// drawn smaller, or elided with its full text in the tool tip.
 
 #include "report/FitText.h"
 
-#include <QColor>
-#include <QFrame>
-#include <QPoint>
-#include <QTimer>
+#include <QTableView>
 
 namespace corvale {
 
 class SpreadGrid;
+class SpreadTableModel;
 
-class GridView final : public QFrame {
+class GridView final : public QTableView {
     Q_OBJECT
     Q_DISABLE_COPY(GridView)
 public:
     static constexpr int RowHeight = 18;
     static constexpr int LineWidth = 1;
-    // The program's hint pause: only the grid shows its hint as a tooltip.
+    // The program's hint pause: only the grid shows its hint as a tool tip.
     static constexpr int ToolTipDelayMs = 400;
     // Kept free on each side of a cell's text.
     static constexpr int TextMargin = 2;
 
     GridView(const SpreadGrid &grid, QWidget *parent);
 
-    const SpreadGrid &grid() const { return m_grid; }
-
-    // Shown widths: the last column widens to fill the client width.
-    int shownColumnWidth(int column) const;
-    QRect cellRect(int column, int row) const;
-    // The cell under a point of the widget, or (-1, -1).
-    QPoint cellAt(const QPoint &position) const;
-    QColor cellBackground(int column, int row) const;
-    QColor cellTextColour(int column, int row) const;
-    // A cell's text as drawn: in the grid's font, smaller, or elided.
-    FittedText fittedText(int column, int row) const;
-    // The tool tip over a point: the grid's hint, after the full text of an
-    // elided cell.
-    QString toolTipAt(const QPoint &position) const;
-    // Milliseconds until the hint shows as a tool tip; -1 when it is not due.
-    int toolTipDueInMs() const { return m_toolTipTimer.isActive() ? m_toolTipTimer.remainingTime() : -1; }
+    SpreadTableModel &table() const { return *m_table; }
+    // Where a cell is drawn in the viewport, without its grid lines.
+    QRect cellRect(const QModelIndex &index) const;
+    // A cell's text as drawn: in the view's font, smaller, or elided.
+    FittedText fittedText(const QModelIndex &index) const;
 
 signals:
-    void clicked(int column, int row);
-    void mouseMoved(const QPoint &position);
+    void cellClicked(int column, int row);
+    void mouseMoved();
 
 protected:
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A cell repainted alone would, where a scale factor splits pixels, wipe
+    // half of its neighbours' grid lines: the grid repaints whole. (The
+    // highlight moves only with the grid's texts, which repaint it all.)
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
-    void paintCells(QPaintEvent *event);
-    void showToolTip();
+    void applyColumnWidths();
+    void showHighlight();
 
     const SpreadGrid &m_grid;
-    QTimer m_toolTipTimer;
-    QPoint m_lastMouse;
+    SpreadTableModel *m_table;
+    QPersistentModelIndex m_underMouse;
 };
 
 } // namespace corvale

@@ -1,7 +1,6 @@
 #include "app/Main.h"
 
 #include "app/EntryWidgets.h"
-#include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Hints.h"
 #include "app/InfoWindows.h"
@@ -16,6 +15,7 @@
 #include "print/ReportPrinter.h"
 #include "report/Qrchart.h"
 #include "spread/Builders.h"
+#include "spread/SpreadTableModel.h"
 #include "failures/FailureTypes.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
@@ -379,10 +379,12 @@ void TfrmMain::createPanel(QWidget *client)
 
 void TfrmMain::createGrid(QWidget *client)
 {
-    InstallGridAccessibility();
     m_controls.grdLS = placed(new GridView(m_panel.grid(), client), "grdLS",
                               QRect(0, ToolBarHeight + PanelHeight, ClientWidth, GridHeight), GridHints.at(0));
     m_controls.grdLS->setAccessibleName(QStringLiteral("Spread table"));
+    // Qt shows tool tips in the active window only; the grid's hint shows
+    // whichever window is active. No other control has a tool tip.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void TfrmMain::createActions()
@@ -450,7 +452,7 @@ void TfrmMain::createConnections()
         connect(groupOf(group), &RadioGroup::clicked, this,
                 guard([this, group](int index) { incrementClicked(group, index); }));
 
-    connect(c.grdLS, &GridView::clicked, this, guard([this] { grdLSClick(); }));
+    connect(c.grdLS, &GridView::cellClicked, this, guard([this] { grdLSClick(); }));
     connect(c.grdLS, &GridView::mouseMoved, this, guard([this] { grdLSMouseMove(); }));
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
@@ -688,6 +690,7 @@ void TfrmMain::grdLSMouseMove()
 {
     const QString &hint = GridHints.at(modeIndex(m_panel.mode()));
     setHint(m_controls.grdLS, hint);
+    m_controls.grdLS->table().setToolTip(shortHint(hint));
     AppOnHint(hint);
 }
 

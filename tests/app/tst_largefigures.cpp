@@ -3,17 +3,18 @@
 // smaller first; one still too wide is elided, and the grid then gives the
 // full text in the cell's tool tip and accessible text.
 
-#include "app/GridAccessible.h"
 #include "app/GridView.h"
 #include "app/Main.h"
 #include "report/ChartData.h"
 #include "report/Qrchart.h"
 #include "spread/PanelModel.h"
 #include "report/FitText.h"
+#include "spread/SpreadTableModel.h"
 #include "RecordingDialogs.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace corvale;
@@ -38,7 +39,6 @@ private slots:
     void initTestCase()
     {
         Dialogs::install(&m_dialogs);
-        InstallGridAccessibility();
     }
     void cleanupTestCase() { Dialogs::install(nullptr); }
 
@@ -110,22 +110,24 @@ private slots:
         GridView *view = window.controls().grdLS;
 
         // On screen: no ink on a cell's outer pixel columns, however wide its figure.
-        const QImage image = view->grab().toImage();
+        const QImage image = view->viewport()->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
         int shrunk = 0;
         QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(view)->tableInterface();
         for (int row = 0; row < grid.rowCount(); ++row) {
             for (int column = 0; column < SpreadGrid::ColumnCount; ++column) {
                 const QString where = QStringLiteral("cell %1,%2 \"%3\"").arg(column).arg(row).arg(grid.cell(column, row));
-                const QRect cell = view->cellRect(column, row);
-                const QRgb background = view->cellBackground(column, row).rgb();
+                const QModelIndex index = view->model()->index(row, column);
+                const QRect cell = view->cellRect(index);
+                // The text is centred: the cell's top left pixel is its face.
+                const QRgb background = image.pixel(qFloor(cell.left() * ratio), qFloor(cell.top() * ratio));
                 for (const int x : {cell.left(), cell.right()}) {
                     for (int y = cell.top(); y <= cell.bottom(); ++y) {
                         const QRgb ink = image.pixel(qFloor(x * ratio), qFloor(y * ratio));
                         QVERIFY2(ink == background, qPrintable(where + QStringLiteral(" reaches its edge")));
                     }
                 }
-                const FittedText fitted = view->fittedText(column, row);
+                const FittedText fitted = view->fittedText(index);
                 QVERIFY2(pixelSizeOf(fitted.font) >= MinimumReadablePixels, qPrintable(where));
                 shrunk += pixelSizeOf(fitted.font) < pixelSizeOf(view->font()) ? 1 : 0;
                 const QString full = grid.cell(column, row).trimmed();
@@ -163,12 +165,19 @@ private slots:
         view.setGeometry(0, 0, 620, 240);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const FittedText fitted = view.fittedText(3, 5);
+        const QModelIndex elided = view.model()->index(5, 3);
+        const FittedText fitted = view.fittedText(elided);
         QVERIFY(fitted.elided);
         QVERIFY(fitted.text.endsWith(QChar(0x2026)));
-        const QString tip = view.toolTipAt(view.cellRect(3, 5).center());
-        QVERIFY2(tip.startsWith(full), qPrintable(tip));
-        QVERIFY(!view.toolTipAt(view.cellRect(2, 5).center()).contains(full));
+        view.table().setToolTip(QStringLiteral("hint"));
+        const auto toolTipOver = [&view](const QModelIndex &index) {
+            const QPoint at = view.visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view.viewport(), &help);
+            return QToolTip::text();
+        };
+        QCOMPARE(toolTipOver(elided), full + QStringLiteral("\nhint"));
+        QCOMPARE(toolTipOver(view.model()->index(5, 2)), QStringLiteral("hint"));
         QCOMPARE(QAccessible::queryAccessibleInterface(&view)->tableInterface()->cellAt(5, 3)->text(QAccessible::Name),
                  full);
     }

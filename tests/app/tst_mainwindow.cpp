@@ -37,6 +37,46 @@ const QString ArithmeticMessage = QStringLiteral(
     "Please try again with reasonable values.");
 const QString UnidentifiedMessage = QStringLiteral("An unidentified error has occurred.");
 
+// Qt's tool tip window, while there is one.
+const QWidget *toolTipLabel()
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The regions Qt asks a widget to paint.
+class PaintedRegions final : public QObject {
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+// Counts the tool tip events Qt sends a widget when the mouse rests on it.
+class ToolTipEvents final : public QObject {
+public:
+    explicit ToolTipEvents(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            ++count;
+        return false;
+    }
+};
+
 // Throws from its event handler, as a builder does deep inside one.
 class Thrower final : public QObject {
 public:
@@ -94,9 +134,11 @@ private slots:
     void gridColours();
     void gridClickKeepsTheHighlight_data();
     void gridClickKeepsTheHighlight();
+    void gridRepaintsWhole();
     void gridHint_data();
     void gridHint();
     void gridToolTipPause();
+    void gridHintInAnInactiveWindow();
     void statusBarFollowsTheMouse();
     void activationFocus();
 
@@ -108,6 +150,8 @@ private:
     void chooseFrequency(const QString &text);
     void clickItem(RadioGroup *group, int index);
     void moveMouseTo(QWidget *control, QPoint position = {});
+    // A grid cell's face in the grid's viewport.
+    QRect cellRect(int column, int row) const;
 };
 
 void TestMainWindow::init()
@@ -229,6 +273,15 @@ void TestMainWindow::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+    // The grid takes the focus by a click only, and Tab leaves it.
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != c().grdLS);
+    }
+    QTest::mouseClick(c().grdLS->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), c().grdLS);
+    QTest::keyClick(c().grdLS, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != c().grdLS);
 }
 
 void TestMainWindow::commandsShareTheirAction()
@@ -866,15 +919,21 @@ void TestMainWindow::everyConnectionIsGuarded()
     QVERIFY(!c().btnPrint->isEnabled());
 }
 
+QRect TestMainWindow::cellRect(int column, int row) const
+{
+    return c().grdLS->cellRect(c().grdLS->model()->index(row, column));
+}
+
 void TestMainWindow::gridColours()
 {
     GridView *grid = c().grdLS;
-    grid->setFocus(Qt::MouseFocusReason);
-    const QImage image = grid->grab().toImage();
-    const auto colourIn = [&](int column, int row) {
-        const QRect cell = grid->cellRect(column, row);
-        return image.pixelColor(cell.left() + 2, cell.top() + 2);
-    };
+    QWidget *cells = grid->viewport();
+    // The focus on the centre cell, too.
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellRect(4, 6).center());
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(6, 4));
+    const QImage image = cells->grab().toImage();
+    const auto colourIn = [&](int column, int row) { return image.pixelColor(cellRect(column, row).topLeft()); };
     const QColor fixed = grid->palette().color(QPalette::Button);
     const QColor body = grid->palette().color(QPalette::Base);
     QCOMPARE(colourIn(4, 6), QColor(Qt::yellow));
@@ -884,10 +943,16 @@ void TestMainWindow::gridColours()
     QCOMPARE(colourIn(0, 6), fixed);
     QCOMPARE(colourIn(0, 0), fixed);
     QCOMPARE(colourIn(3, 5), body);
+    // Grid lines right of and below each cell.
+    const QRgb line = grid->palette().color(QPalette::Mid).rgb();
+    QCOMPARE(image.pixel(cellRect(3, 5).topRight() + QPoint(1, 0)), line);
+    QCOMPARE(image.pixel(cellRect(3, 5).bottomLeft() + QPoint(0, 1)), line);
+    // A yellow face to its corners: no focus frame.
+    QCOMPARE(image.pixelColor(cellRect(4, 6).bottomRight()), QColor(Qt::yellow));
 
-    // Red text in the centre cell, also with the focus on the grid.
+    // Red text in the centre cell.
     bool red = false;
-    const QRect centre = grid->cellRect(4, 6);
+    const QRect centre = cellRect(4, 6);
     for (int x = centre.left(); x <= centre.right() && !red; ++x) {
         for (int y = centre.top(); y <= centre.bottom() && !red; ++y) {
             const QColor pixel = image.pixelColor(x, y);
@@ -896,10 +961,31 @@ void TestMainWindow::gridColours()
     }
     QVERIFY(red);
 
-    // 75-pixel columns with the last one filling the client width, 18-pixel rows.
-    QCOMPARE(grid->cellRect(1, 1).size(), QSize(75, 18));
-    QCOMPARE(grid->cellRect(7, 11).right() + 1 + GridView::LineWidth, grid->contentsRect().right() + 1);
-    QVERIFY(grid->cellRect(0, 11).bottom() < grid->contentsRect().bottom());
+    // The highlighted cell is the view's selection, never drawn as one, also
+    // where a scale factor splits pixels.
+    QImage scaled(cells->size() * 3 / 2, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(1.5);
+    cells->render(&scaled);
+    const QRgb selection = grid->palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x)
+            QVERIFY2(scaled.pixel(x, y) != selection, qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+    }
+
+    // 75-pixel columns with the last one filling the client width, 18-pixel
+    // rows, in the frame with nothing else in it.
+    QCOMPARE(grid->frameStyle(), QFrame::WinPanel | QFrame::Sunken);
+    QCOMPARE(cells->geometry(), grid->contentsRect());
+    QCOMPARE(cellRect(1, 1).size(), QSize(75, 18));
+    QCOMPARE(cellRect(7, 11).right() + 1 + GridView::LineWidth, cells->width());
+    QVERIFY(cellRect(0, 11).bottom() < cells->height());
+    GridView wide(m_window->panel().grid(), nullptr);
+    wide.resize(grid->width() + 40, grid->height());
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    const QRect last = wide.cellRect(wide.model()->index(11, 7));
+    QCOMPARE(last.right() + 1 + GridView::LineWidth, wide.viewport()->width());
+    QCOMPARE(last.width(), 75 + 40);
 }
 
 void TestMainWindow::gridClickKeepsTheHighlight_data()
@@ -916,16 +1002,44 @@ void TestMainWindow::gridClickKeepsTheHighlight()
 {
     QFETCH(QPoint, cell);
     GridView *grid = c().grdLS;
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(cell.x(), cell.y()).center());
+    QSignalSpy clicks(grid, &GridView::cellClicked);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(cell.x(), cell.y()).center());
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.at(0), (QVariantList{cell.x(), cell.y()}));
+    // A key that would move through the cells counts as a click on the
+    // highlighted cell; another key, or another button, does not.
     QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_A);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellRect(cell.x(), cell.y()).center());
+    QCOMPARE(clicks.size(), 2);
+    QCOMPARE(clicks.at(1), (QVariantList{4, 6}));
     const SpreadGrid &model = m_window->panel().grid();
     QCOMPARE(model.selectedColumn(), 4);
     QCOMPARE(model.selectedRow(), 6);
-    QCOMPARE(grid->cellBackground(4, 6), QColor(Qt::yellow));
-    QCOMPARE(grid->cellTextColour(4, 6), QColor(Qt::red));
-    QCOMPARE(grid->cellBackground(4, 0), grid->palette().color(QPalette::Button));
-    QCOMPARE(grid->cellBackground(4, 11), QColor(Qt::yellow));
-    QCOMPARE(grid->cellBackground(7, 6), QColor(Qt::yellow));
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->model()->index(6, 4)});
+}
+
+void TestMainWindow::gridRepaintsWhole()
+{
+    QWidget *cells = c().grdLS->viewport();
+    PaintedRegions painted(cells);
+    m_window->panel().grid().setCell(3, 5, QStringLiteral("$1.00"));
+    QTRY_VERIFY(!painted.regions.isEmpty());
+    moveMouseTo(cells, cellRect(2, 3).center());
+    moveMouseTo(cells, cellRect(3, 4).center());
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellRect(1, 1).center());
+    const qsizetype before = painted.regions.size();
+    QTest::keyClick(c().grdLS, Qt::Key_Right);
+    QTRY_VERIFY(painted.regions.size() > before);
+    // A right click only makes a cell the current one.
+    const qsizetype beforeRightClick = painted.regions.size();
+    QTest::mouseClick(cells, Qt::RightButton, {}, cellRect(5, 5).center());
+    QTRY_VERIFY(painted.regions.size() > beforeRightClick);
+    const qsizetype beforeLeaving = painted.regions.size();
+    moveMouseTo(c().edtLoan);
+    QTRY_VERIFY(painted.regions.size() > beforeLeaving);
+    for (const QRegion &region : std::as_const(painted.regions))
+        QCOMPARE(region, QRegion(cells->rect()));
 }
 
 void TestMainWindow::gridHint_data()
@@ -945,8 +1059,8 @@ void TestMainWindow::gridHint()
 
     if (mode != 0)
         clickItem(c().rgCalculate, mode);
-    moveMouseTo(c().grdLS, c().grdLS->cellRect(2, 3).center());
-    moveMouseTo(c().grdLS, c().grdLS->cellRect(3, 3).center());
+    moveMouseTo(c().grdLS->viewport(), cellRect(2, 3).center());
+    moveMouseTo(c().grdLS->viewport(), cellRect(3, 3).center());
     QCOMPARE(c().StatusBar1->text(), hint);
     QVERIFY(!QToolTip::isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), hint, 2000);
@@ -957,19 +1071,40 @@ void TestMainWindow::gridHint()
 
 void TestMainWindow::gridToolTipPause()
 {
-    GridView *grid = c().grdLS;
-    moveMouseTo(grid, grid->cellRect(2, 3).center());
-    QVERIFY(grid->toolTipDueInMs() > 0);
-    QTest::qWait(150);
-    // Moving on within the grid does not start the pause again.
-    moveMouseTo(grid, grid->cellRect(3, 3).center());
-    QVERIFY2(grid->toolTipDueInMs() <= GridView::ToolTipDelayMs - 50,
-             qPrintable(QString::number(grid->toolTipDueInMs())));
-    // Leaving stops it.
-    moveMouseTo(c().edtLoan);
-    QCOMPARE(grid->toolTipDueInMs(), -1);
-    QTest::qWait(GridView::ToolTipDelayMs + 100);
+    QWidget *cells = c().grdLS->viewport();
+    // Qt shows the tool tip after the pause its style gives the widget under the mouse.
+    QCOMPARE(cells->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, cells), GridView::ToolTipDelayMs);
+    moveMouseTo(cells, cellRect(2, 3).center());
     QVERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString hint = QToolTip::text();
+    const QWidget *tip = toolTipLabel();
+    QVERIFY(tip);
+    const QPoint shownAt = tip->pos();
+    // It stays where it is while the mouse moves on within the grid, also
+    // once Qt has asked the grid again.
+    ToolTipEvents asked(cells);
+    moveMouseTo(cells, cellRect(3, 4).center());
+    QTRY_VERIFY(asked.count > 0);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
+    QCOMPARE(tip->pos(), shownAt);
+    // Leaving hides it, and the next pause ends over a field without a tip.
+    ToolTipEvents field(c().edtLoan);
+    moveMouseTo(c().edtLoan);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY(field.count > 0);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TestMainWindow::gridHintInAnInactiveWindow()
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    moveMouseTo(c().grdLS->viewport(), cellRect(2, 3).center());
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral(" Grid is displaying Payment Amounts"));
 }
 
 void TestMainWindow::statusBarFollowsTheMouse()
@@ -984,11 +1119,12 @@ void TestMainWindow::statusBarFollowsTheMouse()
     // A place without a hint empties the bar.
     moveMouseTo(c().Label6);
     QCOMPARE(c().StatusBar1->text(), QString());
+    ToolTipEvents label(c().lblPeriods);
     moveMouseTo(c().lblPeriods);
     QCOMPARE(c().StatusBar1->text(),
              QString("Periods are the number of payments you make at the selected frequency."));
-    // No tool tips outside the grid.
-    QTest::qWait(GridView::ToolTipDelayMs + 300);
+    // No tool tips outside the grid: Qt's pause ends, and nothing shows.
+    QTRY_VERIFY(label.count > 0);
     QVERIFY(!QToolTip::isVisible());
 }
 
