@@ -1,22 +1,14 @@
 #include "print/PictureButton.h"
 
+#include "ui/Pictures.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 #include <array>
-
-// The pictures live in a static library: their resource must be registered
-// by name before the first use.
-static void initPreviewPictures()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(preview);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
+#include <string>
 
 namespace corvale::report {
 
@@ -33,11 +25,10 @@ static_assert(static_cast<std::size_t>(PictureButton::Picture::Close) + 1 == Pic
 
 QIcon pictureIcon(PictureButton::Picture picture)
 {
-    initPreviewPictures();
-    const QString name = QLatin1String(PictureNames[static_cast<std::size_t>(picture)]);
+    const std::string name = std::string("preview-") + PictureNames[static_cast<std::size_t>(picture)];
     QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/preview-%1.svg").arg(name), QSize(), QIcon::Normal);
-    icon.addFile(QStringLiteral(":/pictures/preview-%1-disabled.svg").arg(name), QSize(), QIcon::Disabled);
+    icon.addFile(PicturePath(name.c_str()), QSize(), QIcon::Normal);
+    icon.addFile(PicturePath((name + "-disabled").c_str()), QSize(), QIcon::Disabled);
     return icon;
 }
 

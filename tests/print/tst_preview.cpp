@@ -313,6 +313,26 @@ private slots:
         QCOMPARE(c.bbSavePdf->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
     }
 
+    // Every button shows its picture, enabled or not: a picture missing from
+    // the resources would leave the button's face bare.
+    void everyButtonShowsItsPicture()
+    {
+        const auto &c = m_preview->controls();
+        const auto buttons = c.Panel1->findChildren<PictureButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (PictureButton *b : buttons) {
+            const QImage image = b->grab().toImage();
+            const int top = (image.height() - 16) / 2;
+            // The face is shaded from top to bottom: compare along each row.
+            int drawn = 0;
+            for (int y = top; y < top + 16; ++y)
+                for (int x = 5; x < 21; ++x)
+                    drawn += image.pixel(x, y) != image.pixel(3, y);
+            QVERIFY2(drawn > 16, qPrintable(b->objectName() + (b->isEnabled() ? " enabled" : " disabled")));
+        }
+        QVERIFY(!c.bbPrev->isEnabled());
+    }
+
     void closingResetsForTheNextShow()
     {
         const auto &c = m_preview->controls();
