@@ -322,12 +322,15 @@ private slots:
         QVERIFY(!buttons.isEmpty());
         for (PictureButton *b : buttons) {
             const QImage image = b->grab().toImage();
-            const int top = (image.height() - 16) / 2;
+            // Sampled in the button's own units, whatever the scale factor.
+            const qreal scale = image.devicePixelRatio();
+            const auto at = [&image, scale](int x, int y) { return image.pixel(int(x * scale), int(y * scale)); };
+            const int top = (b->height() - 16) / 2;
             // The face is shaded from top to bottom: compare along each row.
             int drawn = 0;
             for (int y = top; y < top + 16; ++y)
                 for (int x = 5; x < 21; ++x)
-                    drawn += image.pixel(x, y) != image.pixel(3, y);
+                    drawn += at(x, y) != at(3, y);
             QVERIFY2(drawn > 16, qPrintable(b->objectName() + (b->isEnabled() ? " enabled" : " disabled")));
         }
         QVERIFY(!c.bbPrev->isEnabled());
