@@ -57,15 +57,22 @@ const char *endingName(int kind)
     return kind == 1 ? "CRLF" : kind == 2 ? "CR" : "LF";
 }
 
+// The big file at name, or the benchmark skipped with why.
+bool placed(benchmark::State &state, const QString &name, const QByteArray &data)
+{
+    if (writeAll(name, data))
+        return true;
+    state.SkipWithError("cannot write the file");
+    return false;
+}
+
 void ReadInputs(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Corvale.ini"));
     const QByteArray data = bigFile(static_cast<int>(state.range(0)));
-    if (!writeAll(name, data)) {
-        state.SkipWithError("cannot write the file");
+    if (!placed(state, name, data))
         return;
-    }
     const RegionalSettings rs = RegionalSettings::englishUnitedStates();
     for (auto _ : state) {
         const SavedInputs saved = ReadSavedInputs(name, rs);
@@ -84,10 +91,8 @@ void WriteInputs(benchmark::State &state)
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Corvale.ini"));
     const QByteArray data = bigFile(static_cast<int>(state.range(0)));
-    if (!writeAll(name, data)) {
-        state.SkipWithError("cannot write the file");
+    if (!placed(state, name, data))
         return;
-    }
     const RegionalSettings rs = RegionalSettings::englishUnitedStates();
     LoanInputs inputs{250000, 8.75, 300, 2029.04, 6};
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 // Printing: one chart generation, and the same followed by its PDF write.
 
+#include "BenchMain.h"
 #include "report/ChartData.h"
 #include "report/Qrchart.h"
 #include "spread/Builders.h"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 
 namespace {
 
@@ -50,13 +50,7 @@ BENCHMARK(ChartGenerationAndPdfWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvale::bench::UseOffscreenUnlessNamed();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return corvale::bench::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // the monotonic clock at the close, the parent reads it once the child has
 // ended. Under load, compare with the "none" row: it holds no extra threads.
 
+#include "BenchMain.h"
 #include "app/Application.h"
 #include "app/HelpWindow.h"
 #include "app/Main.h"
@@ -24,7 +25,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -127,17 +127,11 @@ BENCHMARK(CloseToExit)->ArgName("used")->DenseRange(0, 3)->UseManualTime()->Unit
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvale::bench::UseOffscreenUnlessNamed();
     if (argc == 4 && std::strcmp(argv[1], ChildSwitch) == 0)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QCoreApplication app(argc, argv);
     g_program = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return corvale::bench::RunBenchmarks(argc, argv);
 }

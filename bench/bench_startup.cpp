@@ -6,6 +6,7 @@
 // does; 0 the main window alone. Pass --benchmark_min_time=2 or more for
 // steadier figures.
 
+#include "BenchMain.h"
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
@@ -73,17 +74,11 @@ BENCHMARK(StartToMainWindow)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvale::bench::UseOffscreenUnlessNamed();
     if (argc == 4 && std::strcmp(argv[1], ChildSwitch) == 0)
         return runChild(argc, argv, std::strcmp(argv[2], "1") == 0, argv[3]);
 
     QCoreApplication app(argc, argv);
     g_program = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return corvale::bench::RunBenchmarks(argc, argv);
 }

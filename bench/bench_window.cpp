@@ -3,6 +3,7 @@
 // Each iteration changes an input between two values, so every one of them
 // rewrites the fields and the grid.
 
+#include "BenchMain.h"
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/PanelControls.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -94,18 +94,12 @@ BENCHMARK(OpenScheduleWindow)->Arg(0)->ArgName("mode")->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    corvale::bench::UseOffscreenUnlessNamed();
     corvale::CorvaleApplication app(argc, argv);
     corvale::TfrmMain window(corvale::RegionalSettings::englishUnitedStates());
     window.show();
     QCoreApplication::processEvents();
     g_window = &window;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return corvale::bench::RunBenchmarks(argc, argv);
 }

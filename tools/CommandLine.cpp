@@ -34,4 +34,15 @@ QCommandLineOption ValuedOption(const char *name, const char *description)
     return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QStringLiteral("value"));
 }
 
+QList<QCommandLineOption> LoanOptions()
+{
+    return {
+        ValuedOption("loan", "loan amount"),
+        ValuedOption("rate", "quoted annual rate in percent"),
+        ValuedOption("term", "term in payment periods"),
+        ValuedOption("payment", "payment per period"),
+        ValuedOption("frequency", "payment frequency"),
+    };
+}
+
 } // namespace corvale

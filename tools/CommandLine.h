@@ -21,4 +21,8 @@ bool ParseOptionsOnly(QCommandLineParser &parser, const QStringList &arguments);
 // An option that takes a value.
 QCommandLineOption ValuedOption(const char *name, const char *description);
 
+// The loan's own options, the same for every command that takes a loan:
+// --loan, --rate, --term, --payment and --frequency.
+QList<QCommandLineOption> LoanOptions();
+
 } // namespace corvale

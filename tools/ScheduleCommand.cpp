@@ -75,16 +75,12 @@ std::optional<Parsed> parse(const QStringList &arguments)
     const auto valued = ValuedOption;
     parser.addOptions({
         QCommandLineOption(QStringLiteral("schedule"), QStringLiteral("Print the payment schedule as CSV.")),
-        valued("loan", "loan amount"),
-        valued("rate", "quoted annual rate in percent"),
-        valued("term", "term in payment periods"),
-        valued("payment", "payment per period"),
-        valued("frequency", "payment frequency"),
         valued("first-date", "date of the first payment, YYYY-MM-DD"),
         valued("extra", "recurring extra AMOUNT[@FROM]"),
         valued("lump", "one-off extra PERIOD:AMOUNT"),
         valued("schedule-pdf", "write the printed schedule to this PDF file"),
     });
+    parser.addOptions(LoanOptions());
     if (!ParseOptionsOnly(parser, arguments))
         return std::nullopt;
     const auto value = [&parser](const char *name) { return parser.value(QString::fromLatin1(name)); };

@@ -88,16 +88,12 @@ std::optional<TableOptions> parseOptions(const QStringList &arguments)
     parser.addOptions({
         QCommandLineOption(QStringLiteral("table"), QStringLiteral("Print the spread grid as CSV.")),
         valued("mode", "what the grid shows"),
-        valued("loan", "loan amount"),
-        valued("rate", "quoted annual rate in percent"),
-        valued("term", "term in payment periods"),
-        valued("payment", "payment per period"),
-        valued("frequency", "payment frequency"),
         valued("loan-step", "loan increment item"),
         valued("rate-step", "rate increment item"),
         valued("payment-step", "payment increment item"),
         valued("locale", "regional settings"),
     });
+    parser.addOptions(LoanOptions());
     if (!ParseOptionsOnly(parser, arguments))
         return std::nullopt;
 

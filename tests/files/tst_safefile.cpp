@@ -1,5 +1,7 @@
 #include "files/SafeFile.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,20 +15,10 @@
 
 using namespace corvale;
 
+using corvale::test::readFile;
+using corvale::test::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList namesIn(const QString &folder)
 {
@@ -51,16 +43,16 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("out.txt");
         if (existing)
-            writeBytes(target, "old bytes that are longer than the new ones");
+            QVERIFY(writeFile(target, "old bytes that are longer than the new ones"));
         {
             AtomicFile file(target);
             file.write("new");
             // Until the commit the old content stands.
-            QCOMPARE(readAll(target), existing ? QByteArray("old bytes that are longer than the new ones")
+            QCOMPARE(readFile(target), existing ? QByteArray("old bytes that are longer than the new ones")
                                                : QByteArray("<unreadable>"));
             file.commit();
         }
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(readFile(target), QByteArray("new"));
         QCOMPARE(namesIn(dir.path()), QStringList{"out.txt"});
     }
 
@@ -68,16 +60,16 @@ private slots:
     {
         QTemporaryDir dir;
         const QString victim = dir.filePath("victim");
-        writeBytes(victim, "victim");
+        QVERIFY(writeFile(victim, "victim"));
         const QString link = dir.filePath("link");
         QVERIFY(QFile::link(victim, link));
 
         AtomicFile replace(link, Links::Replace);
         replace.write("mine");
         replace.commit();
-        QCOMPARE(readAll(victim), QByteArray("victim"));
+        QCOMPARE(readFile(victim), QByteArray("victim"));
         QVERIFY(!QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(link), QByteArray("mine"));
+        QCOMPARE(readFile(link), QByteArray("mine"));
 
         const QString kept = dir.filePath("kept");
         QVERIFY(QFile::link(victim, kept));
@@ -85,7 +77,7 @@ private slots:
         follow.write("through");
         follow.commit();
         QVERIFY(QFileInfo(kept).isSymLink());
-        QCOMPARE(readAll(victim), QByteArray("through"));
+        QCOMPARE(readFile(victim), QByteArray("through"));
     }
 
     void refusesWhatIsNotARegularFile_data()
@@ -152,12 +144,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("kept");
-        writeBytes(target, "old");
+        QVERIFY(writeFile(target, "old"));
         {
             AtomicFile file(target);
             file.write("half");
         }
-        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(readFile(target), QByteArray("old"));
         QCOMPARE(namesIn(dir.path()), QStringList{"kept"});
 
         // A folder that takes no new file: root ignores permissions, so use one that is gone.
@@ -171,7 +163,7 @@ private slots:
         AtomicFile file(target, Links::Replace, 0640);
         QCOMPARE(file.device().write("streamed"), 8);
         file.commit();
-        QCOMPARE(readAll(target), QByteArray("streamed"));
+        QCOMPARE(readFile(target), QByteArray("streamed"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0640u & ~static_cast<unsigned>(::umask(::umask(0))));

@@ -1,4 +1,5 @@
 #include "RecordingDialogs.h"
+#include "TestFiles.h"
 #include "UpdateFixture.h"
 #include "config/BuildSettings.h"
 #include "update/VersionPage.h"
@@ -16,18 +17,13 @@ using namespace corvale;
 using corvale::test::HttpFixture;
 using corvale::test::RecordingDialogs;
 using corvale::test::Release;
+using corvale::test::readFile;
 using corvale::test::ServeRelease;
 using corvale::test::SigningKey;
 using corvale::test::UpdateFile;
 using corvale::test::VersionPage;
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QColor colourOf(const QLabel *label)
 {
@@ -263,7 +259,7 @@ void TestUpdateWizard::retrieveRunsTheDialogue()
     m_dialogs->answers = {true, true};
     m_dialogs->fileNames = {dir.filePath("Corvale.deb")};
     QTest::mouseClick(wizard->controls().btnRetrieveUpdate, Qt::LeftButton);
-    QCOMPARE(readAll(dir.filePath("Corvale.deb")), UpdateFile());
+    QCOMPARE(readFile(dir.filePath("Corvale.deb")), UpdateFile());
     QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_info->VerifiedPath())});
     QVERIFY(m_info->VerifiedPath().startsWith(m_private.path() + "/corvale-update/"));
     QVERIFY(wizard->isVisible());

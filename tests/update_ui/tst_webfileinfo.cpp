@@ -1,4 +1,5 @@
 #include "RecordingDialogs.h"
+#include "TestFiles.h"
 #include "UpdateFixture.h"
 #include "failures/FailureRoute.h"
 #include "update/HttpClient.h"
@@ -27,11 +28,13 @@ using corvale::test::RecordingDialogs;
 using corvale::test::Release;
 using corvale::test::ReleasePage;
 using corvale::test::Route;
+using corvale::test::readFile;
 using corvale::test::ServeRelease;
 using corvale::test::SigningKey;
 using corvale::test::TrustedComment;
 using corvale::test::UpdateFile;
 using corvale::test::VersionPage;
+using corvale::test::writeFile;
 
 Q_DECLARE_METATYPE(corvale::test::Route)
 Q_DECLARE_METATYPE(corvale::test::Release)
@@ -39,19 +42,6 @@ Q_DECLARE_METATYPE(corvale::test::Release)
 namespace {
 
 using Lines = QList<std::pair<QByteArray, QByteArray>>;
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString &fileName, const QByteArray &data)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 const QString DebName = QStringLiteral("corvale_1.7.04_amd64.deb");
 const QString DownloadQuestion = QStringLiteral(
@@ -514,7 +504,7 @@ void TestWebFileInfo::wholeDialogue()
              (QList<QByteArray>{"/Corvale/Corvale.htm", "/readme.txt", path + ".minisig", path}));
     const QString saved = m_dir->filePath("Corvale.deb");
     QCOMPARE(m_info->DownloadPath(), saved);
-    QCOMPARE(readAll(saved), UpdateFile());
+    QCOMPARE(readFile(saved), UpdateFile());
     QCOMPARE(lastProgress, "20,039 of 20,039 bytes received.");
     // What goes to the desktop is the verified copy in the private folder.
     const QString verified = QDir(privateFolder()).filePath(DebName);
@@ -535,12 +525,12 @@ void TestWebFileInfo::verifiedCopyIsWhatStarts()
     QVERIFY(m_info->GetUpdate());
     // Whatever happens to the saved name later, the started copy is
     // another file, which only this user can change.
-    write(saved, "swapped after the check");
+    QVERIFY(writeFile(saved, "swapped after the check"));
 
     const QString verified = m_info->VerifiedPath();
     QCOMPARE(m_dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(verified)});
     QVERIFY(verified != saved);
-    QCOMPARE(readAll(verified), UpdateFile());
+    QCOMPARE(readFile(verified), UpdateFile());
     struct stat file {};
     QCOMPARE(::lstat(QFile::encodeName(verified).constData(), &file), 0);
     QVERIFY(S_ISREG(file.st_mode));
@@ -557,15 +547,15 @@ void TestWebFileInfo::chosenNameIsNeverFollowed()
     serveUpdate();
     m_info->setOptions({});
     const QString victim = m_dir->filePath("victim");
-    write(victim, "not yours");
+    QVERIFY(writeFile(victim, "not yours"));
     const QString chosen = m_dir->filePath(DebName);
     QVERIFY(QFile::link(victim, chosen));
     m_dialogs->answers = {true};
     m_dialogs->fileNames = {chosen};
     QVERIFY(m_info->GetUpdate());
-    QCOMPARE(readAll(victim), "not yours");
+    QCOMPARE(readFile(victim), "not yours");
     QVERIFY(!QFileInfo(chosen).isSymLink());
-    QCOMPARE(readAll(chosen), UpdateFile());
+    QCOMPARE(readFile(chosen), UpdateFile());
 
     // Any other kind of file at the name is refused.
     const QString fifo = m_dir->filePath("fifo.deb");
@@ -659,7 +649,7 @@ void TestWebFileInfo::hostileServers()
     if (download.status != 0)
         m_server->serve(release.path(), download);
     const QString target = m_dir->filePath("Corvale.deb");
-    write(target, "the old version");
+    QVERIFY(writeFile(target, "the old version"));
     m_dialogs->answers = {true, true, true};
     m_dialogs->fileNames = {target};
 
@@ -673,7 +663,7 @@ void TestWebFileInfo::hostileServers()
     QVERIFY(m_dialogs->openedUrls.isEmpty());
     QVERIFY(m_dialogs->startedPrograms.isEmpty());
     QCOMPARE(m_terminations, 0);
-    QCOMPARE(readAll(target), "the old version");
+    QCOMPARE(readFile(target), "the old version");
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
     // Nothing that failed stays in the private folder either.
     QCOMPARE(QDir(privateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
@@ -737,7 +727,7 @@ void TestWebFileInfo::unverifiedDownloadsAreNeverStarted()
     QVERIFY(m_dialogs->openedUrls.isEmpty());
     QVERIFY(m_info->VerifiedPath().isEmpty());
     QCOMPARE(m_terminations, 0);
-    QCOMPARE(readAll(target), UpdateFile());
+    QCOMPARE(readFile(target), UpdateFile());
 }
 
 void TestWebFileInfo::startOffer_data()
@@ -838,7 +828,7 @@ void TestWebFileInfo::releaseOverAMegabyte()
     m_dialogs->answers = {true};
     m_dialogs->fileNames = {m_dir->filePath(DebName)};
     QVERIFY(m_info->GetUpdate());
-    QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
+    QCOMPARE(readFile(m_dir->filePath(DebName)), release.data);
 }
 
 void TestWebFileInfo::releaseSignedByTheMakersTool()
@@ -846,7 +836,7 @@ void TestWebFileInfo::releaseSignedByTheMakersTool()
     // Signed as the maker signs: tools/sign-release prints the page's lines.
     QTemporaryDir release;
     const QString file = release.filePath(DebName);
-    write(file, UpdateFile());
+    QVERIFY(writeFile(file, UpdateFile()));
     QProcess tool;
     tool.start(QDir::cleanPath(QStringLiteral(CORVALE_TEST_DATA "/../../../tools/sign-release")),
                {"-s", m_key.secretKeyPath(), "-u", m_server->url("/dl"), file, "1.7.04"});
@@ -858,7 +848,7 @@ void TestWebFileInfo::releaseSignedByTheMakersTool()
     const QByteArray path = "/dl/" + DebName.toLatin1();
     m_server->page("/Corvale/Corvale.htm", page);
     m_server->page(path, UpdateFile());
-    m_server->page(path + ".minisig", readAll(file + ".minisig"));
+    m_server->page(path + ".minisig", readFile(file + ".minisig"));
     m_dialogs->answers = {true, true};
     m_dialogs->fileNames = {m_dir->filePath(DebName)};
     QVERIFY(m_info->GetUpdate());
@@ -895,7 +885,7 @@ void TestWebFileInfo::slowDownloadKeepsGoing()
     QVERIFY2(m_info->GetUpdate(), qPrintable(m_dialogs->warnings.join(u'/')));
     // Not a measurement: the pieces' pace makes the whole this long at least.
     QVERIFY(clock.elapsed() > 2 * StallMs);
-    QCOMPARE(readAll(m_dir->filePath(DebName)), release.data);
+    QCOMPARE(readFile(m_dir->filePath(DebName)), release.data);
 }
 
 void TestWebFileInfo::dialogueStops_data()
@@ -982,18 +972,18 @@ void TestWebFileInfo::addedExtensionAsksBeforeReplacing()
     serveUpdate();
     m_info->setOptions({});
     const QString existing = m_dir->filePath("Corvale.deb");
-    write(existing, "the old version");
+    QVERIFY(writeFile(existing, "the old version"));
     m_dialogs->answers = {true, false};
     m_dialogs->fileNames = {m_dir->filePath("Corvale")};
     QVERIFY(!m_info->GetUpdate());
     QCOMPARE(m_dialogs->questions.constLast(), QStringLiteral("Confirm Save As|%1 already exists.\rDo you want to "
                                                               "replace it?").arg(existing));
-    QCOMPARE(readAll(existing), "the old version");
+    QCOMPARE(readFile(existing), "the old version");
 
     m_dialogs->answers = {true, true};
     m_dialogs->fileNames = {m_dir->filePath("Corvale")};
     QVERIFY(m_info->GetUpdate());
-    QCOMPARE(readAll(existing), UpdateFile());
+    QCOMPARE(readFile(existing), UpdateFile());
 }
 
 void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
@@ -1003,7 +993,7 @@ void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
     ServeRelease(*m_server, m_key, release);
     m_server->serve(release.path(), Route{200, "OK", QByteArray(1234, 'n'), {}, Route::Mode::Stall, 56789});
     const QString target = m_dir->filePath("Corvale.deb");
-    write(target, "the old version");
+    QVERIFY(writeFile(target, "the old version"));
     m_info->setOptions(TWebFileInfo::wfioRunUpdate);
     m_dialogs->answers = {true};
     m_dialogs->fileNames = {target};
@@ -1027,7 +1017,7 @@ void TestWebFileInfo::cancelledDownloadKeepsTheOldFile()
     QCOMPARE(m_dialogs->messages.at(0).title, "Download Error");
     QCOMPARE(m_dialogs->warnings.at(0),
              "Error occurred while downloading update.\rError: \"The transfer was cancelled.\"");
-    QCOMPARE(readAll(target), "the old version");
+    QCOMPARE(readFile(target), "the old version");
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
     QCOMPARE(QDir(privateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     QVERIFY(m_dialogs->openedUrls.isEmpty());
@@ -1039,16 +1029,16 @@ void TestWebFileInfo::failedDownloadKeepsTheOldFile()
     const QByteArray path = "/dl/" + DebName.toLatin1();
     m_server->serve(path, Route{200, "OK", QByteArray(5000, 'n'), {}, Route::Mode::BreakOff, 9000});
     const QString target = m_dir->filePath("Corvale.deb");
-    write(target, "the old version");
+    QVERIFY(writeFile(target, "the old version"));
     QVERIFY(!m_info->DownloadUpdate(target));
     QVERIFY(!m_info->LastError().isEmpty());
-    QCOMPARE(readAll(target), "the old version");
+    QCOMPARE(readFile(target), "the old version");
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvale.deb"});
 
     m_server->status(path, 404, "Not Found");
     QVERIFY(!m_info->DownloadUpdate(target));
     QCOMPARE(m_info->LastError(), "Not Found");
-    QCOMPARE(readAll(target), "the old version");
+    QCOMPARE(readFile(target), "the old version");
 
     // A file that can not be created fails the same way.
     m_server->page(path, UpdateFile());
@@ -1143,7 +1133,7 @@ void TestWebFileInfo::folderDestinationTakesAPlainName()
     serveUpdate();
     QVERIFY(m_info->DownloadUpdate(m_dir->path() + u'/'));
     QCOMPARE(m_info->DownloadPath(), m_dir->filePath(DebName));
-    QCOMPARE(readAll(m_dir->filePath(DebName)), UpdateFile());
+    QCOMPARE(readFile(m_dir->filePath(DebName)), UpdateFile());
 
     // A page can not send the file out of the chosen folder.
     QDir(m_dir->path()).mkdir("inner");
